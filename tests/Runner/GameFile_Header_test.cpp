@@ -2,6 +2,8 @@
 #include "Runner/GameFileFixture.h"
 #include "Files/Run/RunState.h"
 
+#include "Files/Graphics/Camera.h"
+#include "Files/Graphics/ViewRect.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/CommandLine.h"
@@ -43,6 +45,26 @@ SGDHeader SampleHeader(uint8_t version)
     return header;
 }
 } // namespace
+
+// A game of the new format starts with its work camera alone, numbered 0: the cameras an earlier game left go.
+TEST(GameFileHeader, ANewFormatGameStartsWithItsWorkCameraAlone)
+{
+    ResetLoaderState();
+    Room_SetGameSpeed(0.0);
+    g_CameraManager.CreateCamera();
+    g_CameraManager.CreateCamera();
+    ASSERT_GE(g_CameraManager.Count(), 2);
+    CGameDataWriter writer;
+    GD_WriteHeader(writer, SampleHeader(16));
+    CTestImage image(writer.Build());
+    ASSERT_TRUE(LoadBothPasses(image));
+    ASSERT_TRUE(g_bNewFormatData);
+    EXPECT_EQ(g_CameraManager.Count(), 1);
+    EXPECT_EQ(Room_GetWorkCameraId(), 0);
+    EXPECT_NE(g_CameraManager.GetCamera(0), nullptr);
+    Camera_FreeAll();
+    ResetLoaderState();
+}
 
 // Every format version: each field that the version holds is read from its own place, and the ones it lacks keep
 // their defaults (no window before 8, no display name before 10, no feature mask before 12, no store id before 13,
