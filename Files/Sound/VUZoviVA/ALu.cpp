@@ -38,8 +38,6 @@ float ChannelMapping(int sourceChannels, int i, int outputChannels, int j)
         case 4:
             return (j % 2) == i ? 1.0f : 0.0f;
         case 6:
-            if (j == 2 || j == 3) return 0.5f;
-            return (j % 2) == i ? 1.0f : 0.0f;
         case 8:
             if (j == 2 || j == 3) return 0.5f;
             return (j % 2) == i ? 1.0f : 0.0f;
