@@ -8,6 +8,7 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/TextureChunk.h"
 #include "gamedata/TexturePageWriter.h"
+#include "support/PageEntryPage.h"
 
 #include <cmath>
 #include <algorithm>
@@ -395,27 +396,10 @@ TEST_F(Primitives, UserPrimitivesNeedTheVerticesOfOneWholePrimitive)
 TEST_F(Primitives, UserPrimitivesOnAPageEntryMapIntoItsRectangle)
 {
     // An entry at (2, 1), 4 x 2, on an 8 x 4 page.
-    CGameDataWriter writer;
-    SGDPageEntry entry;
-    entry.x = 2;
-    entry.y = 1;
-    entry.w = entry.cropW = entry.origW = 4;
-    entry.h = entry.cropH = entry.origH = 2;
-    std::vector<SGDTarget> labels = GD_WriteTpag(writer, {entry});
-    SGDTexturePage page;
-    page.image = GD_EncodePNG(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255));
-    GD_WriteTxtr(writer, {page}, false);
-    std::vector<uint8_t> image = writer.Build();
-    uint8_t* base = image.data();
     const SGameFile saved = g_GameFile;
-    g_GameFile.view = {base, image.size()};
-    const uint32_t tpagAt = writer.ChunkDataOffset("TPAG"), txtrAt = writer.ChunkDataOffset("TXTR");
-    uint32_t tpagSize, txtrSize;
-    std::memcpy(&tpagSize, base + tpagAt - 4, 4);
-    std::memcpy(&txtrSize, base + txtrAt - 4, 4);
-    ASSERT_TRUE(TexturePage_RecordChunk(base + tpagAt, tpagSize, g_GameFile.view));
-    ASSERT_TRUE(Texture_LoadChunk(base + txtrAt, txtrSize, g_GameFile.view, false));
-    const auto* pageEntry = reinterpret_cast<const TKTPageEntry*>(base + writer.Resolve(labels[0]));
+    STestPageEntryPage loaded;
+    ASSERT_TRUE(loaded.Load());
+    const TKTPageEntry* pageEntry = loaded.entry;
 
     GR_Batch_Flush();
     GR_Draw_PrimitiveBegin(PR_TRIANGLELIST, GR_TPage_ScriptValue(pageEntry));
