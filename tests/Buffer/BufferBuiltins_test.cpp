@@ -201,6 +201,14 @@ TEST_F(BufferBuiltins, NativeTableOperations)
     ErrorCapture errors;
     EXPECT_EQ(Buffer_Write(id + 1, BUFFER_U8, &v), -1);
     EXPECT_TRUE(errors.Contains("Illegal Buffer Index"));
+
+    // A negative size over memory is an empty buffer: nothing to read, nothing written.
+    uint8_t outside[4] = {7, 7, 7, 7};
+    const int empty = Buffer_CreateFromMemory(outside, -4, false);
+    EXPECT_EQ(Buffer_Get(empty)->m_Size, 0);
+    EXPECT_NE(Buffer_Write(empty, BUFFER_U8, &v), BUFFER_OK);
+    EXPECT_EQ(outside[0], 7);
+    Buffer_Free(empty);
 }
 } // namespace
 

@@ -245,6 +245,22 @@ TEST_F(CGroundTest, BloodIsRemovedOnlyWhenNotAllowed)
     EXPECT_EQ(m_driver.Count(Obj::obj_menu_item), 2);
 }
 
+// Only Android (os_type 4, version 18 on) asks the extension whether blood is allowed; its answer replaces the flag.
+TEST_F(CGroundTest, OnlyAndroidAsksTheExtensionWhetherBloodIsAllowed)
+{
+    Boot();
+    for (const double os : {4.0, 3.0, 5.0, 1.0})
+    {
+        SCOPED_TRACE(os);
+        PlatformTest_SetOsType(os);
+        PlatformTest_QueueExtensionAnswer(CUnitValue(0.0));
+        SetGlobal("allow_blood", CUnitValue(1.0));
+        Script(&ovl_Script_scr_check_restricted_profile);
+        EXPECT_DOUBLE_EQ(Real("allow_blood"), os == 4 ? 0 : 1);
+        PlatformTest_ClearExtensionAnswers();
+    }
+}
+
 // Each sound wrapper calls its built-in with the arguments it forwards (an asset wrapper drops the asset's name, the
 // gain of a voice id applies at once), reporting its own line 1 to a run-time error there.
 TEST_F(CGroundTest, SoundWrappersForwardTheirArgumentsToTheirBuiltIns)

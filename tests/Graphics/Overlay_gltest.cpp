@@ -228,6 +228,7 @@ TEST_F(Overlay, StatisticsIgnoreTheFirst101Frames)
 {
     End_Frame(false);
     Timing_Reset();
+    EXPECT_EQ(Timing_SampleCount(), 0); // no bars before the first frame
     STimeTestClock clock{1000000, 0, 0, 0, 0};
     Time_SetTestClock(&clock);
     const std::string line = "---------------------------------------------------------------\n";
