@@ -14,9 +14,12 @@ first), and of those that call a built-in the file registers. They are taken fro
 test as the end-to-end runs), so a program not built yet is built, never skipped. Each mutant goes through:
   - the objects that compile the file (from the build's dependency log) are built first; if they do not compile the
     mutant is stillborn and the next draw replaces it;
-  - if every one of those objects (at most SAME_CODE_OBJECTS) comes out byte for byte as it was without the mutant (a
-    line in a preprocessor branch not taken, a template never instantiated), the built program is unchanged: the
-    mutant is "same code", listed and replaced by the next draw like a stillborn one;
+  - if every one of those objects comes out as it was without the mutant, byte for byte but for its debug
+    information (a line in a preprocessor branch not taken, a template never instantiated, a declaration that no code
+    depends on), the built program is unchanged: the mutant is "same code", listed and replaced by the next draw like
+    a stillborn one. Up to SAME_CODE_OBJECTS objects are compiled both ways here, past the compiler cache; the many
+    objects of a common header come from the cache when it has them, whose objects differ from this checkout's only in
+    their debug information;
   - a file that no object reads (not part of the build) is "not built", replaced like a stillborn one; if none of the
     objects that read it goes into the area's test programs or the programs they start, it is "not linked" and counts
     as a survivor (its area's tests cannot see it);
@@ -323,10 +326,17 @@ def objects_of(repo, build):
 
 
 def digests(build, objs):
+    """Each object's digest without its debug information, which holds line numbers and declarations but no code."""
     out = {}
+    tmp = os.path.join(build, ".mutation-stripped.o")
     for o in objs:
-        with open(os.path.join(build, o), "rb") as fh:
+        if subprocess.run(["objcopy", "--strip-debug", os.path.join(build, o), tmp], capture_output=True).returncode:
+            out[o] = None  # not an object objcopy reads: never the same code
+            continue
+        with open(tmp, "rb") as fh:
             out[o] = hashlib.sha256(fh.read()).hexdigest()
+    if os.path.exists(tmp):
+        os.remove(tmp)
     return out
 
 
@@ -334,10 +344,11 @@ def failed_tests(out):
     return [l.strip() for l in out.splitlines() if "Failed" in l or "***" in l][:6]
 
 
-# The objects of a file are compared with and without the mutant when there are at most this many (a header read by
-# hundreds would take minutes to compile twice); compiled without the cache, so that both come from this checkout.
+# The objects of a file are compiled here with and without the mutant when there are at most this many (a header read
+# by hundreds would take minutes to compile twice); past the cache but through it, so that they name their sources as
+# the cache's objects do (relative to the build).
 SAME_CODE_OBJECTS = 40
-FRESH = {"CCACHE_DISABLE": "1"}
+FRESH = {"CCACHE_RECACHE": "1"}
 
 
 class Interrupted(Exception):
@@ -366,7 +377,8 @@ def test_mutant(args, repo, build, registered, users, f, rec):
         rec["verdict"] = "not linked"
         return
     before = rec.pop("digests")
-    rc, out = run(["ninja", "-C", build, "-j", str(args.jobs), *objs], repo, 3600, FRESH if before else None)
+    fresh = len(users[f]) <= SAME_CODE_OBJECTS
+    rc, out = run(["ninja", "-C", build, "-j", str(args.jobs), *objs], repo, 3600, FRESH if fresh else None)
     if rc == "timeout":
         rec["verdict"] = "build timeout"
         return
@@ -374,7 +386,8 @@ def test_mutant(args, repo, build, registered, users, f, rec):
         rec["verdict"] = "stillborn"
         rec["failed"] = [l for l in out.splitlines() if "error" in l][:3]
         return
-    if before and digests(build, objs) == {o: before.get(o) for o in objs}:
+    after = digests(build, objs)
+    if before and None not in after.values() and after == {o: before.get(o) for o in objs}:
         rec["verdict"] = "same code"
         return
     rc, out = run(["cmake", "--build", build, "-j", str(args.jobs), "--target", *targets], repo, 3600)
@@ -482,17 +495,15 @@ def main():
             results.append(rec)
             continue
         t0 = time.time()
-        # The objects as the unmutated file builds them, compiled here: an object from the compiler cache may come from
-        # another checkout and differ in the paths it holds.
+        # The objects as the unmutated file builds them, built again as the mutant's will be: a few compiled here, the
+        # many of a common header through the cache.
         objs = sorted(users.get(f, ()))
-        if len(objs) <= SAME_CODE_OBJECTS:
-            for o in objs:
-                if os.path.exists(os.path.join(build, o)):
-                    os.remove(os.path.join(build, o))
-            run(["ninja", "-C", build, "-j", str(args.jobs), *objs], repo, 3600, FRESH)
-            rec["digests"] = digests(build, [o for o in objs if os.path.exists(os.path.join(build, o))])
-        else:
-            rec["digests"] = {}
+        fresh = len(objs) <= SAME_CODE_OBJECTS
+        for o in objs:
+            if os.path.exists(os.path.join(build, o)):
+                os.remove(os.path.join(build, o))
+        run(["ninja", "-C", build, "-j", str(args.jobs), *objs], repo, 3600, FRESH if fresh else None)
+        rec["digests"] = digests(build, [o for o in objs if os.path.exists(os.path.join(build, o))])
         mutant = list(text)
         mutant[i] = new
         try:
