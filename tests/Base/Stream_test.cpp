@@ -384,6 +384,15 @@ TEST(Stream, BlocksAreReadOrSkippedByTheirLength)
     EXPECT_EQ(stream.GetPosition(), stream.GetSize());
     EXPECT_GE(stream.GetSize(), end);
 
+    // A negative length is an empty block.
+    CStream odd(0);
+    odd.WriteInteger(-5);
+    odd.Write("ab", 2);
+    odd.SetPosition(0);
+    std::unique_ptr<CStream> below(odd.ReadStream());
+    EXPECT_EQ(below->GetSize(), 0);
+    EXPECT_EQ(odd.GetPosition(), 4);
+
     char* text = nullptr;
     CStream strings(0);
     strings.WriteString("ab");

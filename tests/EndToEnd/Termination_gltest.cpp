@@ -1,7 +1,8 @@
 // SIGTERM ends the real program through its orderly path in every kind of engine state: waiting for a development
 // host to be chosen (with defaults that name a live host, which is asked nothing), downloading, pausing between
 // attempts, showing the splash, waiting for a debugger and running a game. Each signal is sent once the program's log
-// shows it reached the state. Without a game under -headless it ends at once with the loader's message.
+// shows it reached the state. Without a game under -headless it ends at once with the loader's message, and
+// without a window at once with status 1.
 #include "support/LocalHttpServer.h"
 #include "support/ProgramRun.h"
 #include "support/QuitOnKeyGame.h"
@@ -149,5 +150,25 @@ TEST(HeadlessWithoutGame, EndsWithTheLoadersMessageAndStatusOne)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(output.find("Unable to find game!!"), std::string::npos) << output;
+}
+
+// Without a window (no video driver to open one) the program ends at once with status 1.
+TEST(NoWindow, EndsWithStatusOne)
+{
+    std::string pattern = (fs::temp_directory_path() / "tk_nowindowXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    fs::path dir = pattern;
+    fs::create_directories(dir / "home");
+    SProgramRun run;
+    ASSERT_TRUE(run.Start(ProgramRun_Binary(), {"-game", (dir / "missing.ios").string()}, dir / "home", dir / "run.log",
+                          {"SDL_VIDEODRIVER=no-such-video-driver"}));
+    int status = run.WaitFor(std::chrono::seconds(20));
+    const std::string log = run.LogText();
+    run.Kill();
+    fs::remove_all(dir);
+    ASSERT_NE(status, -1) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+    EXPECT_NE(log.find("Video start-up failed"), std::string::npos) << log;
 }
 } // namespace

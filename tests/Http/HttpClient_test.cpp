@@ -98,7 +98,7 @@ TEST(HttpClient, GetAndPostFinishWithStatusHeadersAndBody)
     MCHTTPRequest postRequest;
     postRequest.url = server.Url("/post");
     postRequest.method = "POST";
-    postRequest.body = "a=1&b=2";
+    postRequest.body = std::string("a=1&b=2\0z", 9); // a binary body goes whole, past its zero byte
     postRequest.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     postRequest.tag = 8;
     postRequest.callbacks = Record(post);
@@ -123,7 +123,7 @@ TEST(HttpClient, GetAndPostFinishWithStatusHeadersAndBody)
     {
         if (r.method != "POST") continue;
         sawPost = true;
-        EXPECT_EQ(r.body, "a=1&b=2");
+        EXPECT_EQ(r.body, std::string("a=1&b=2\0z", 9));
         bool type = false;
         for (const auto& [name, value] : r.headers)
             type = type || (name == "Content-Type" && value == "application/x-www-form-urlencoded");

@@ -132,6 +132,19 @@ TEST_F(RoomViewsTest, FitWindowToRoomOrPorts)
     GR_D3D_GetScreenSize(&w, &h);
     EXPECT_EQ(w, 8);
     EXPECT_EQ(h, 8);
+    // The same when the tiny port is the first view's.
+    v->visible = false;
+    SRoomView* first = m_room->m_pViews[0];
+    first->visible = true;
+    first->xport = first->yport = 0;
+    first->wport = 3;
+    first->hport = 5;
+    Room_FitWindow();
+    GR_D3D_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
+    first->visible = false;
+    v->visible = true;
 
     // The union of the visible ports, limited to the display.
     v->xport = 100;

@@ -181,3 +181,29 @@ TEST(CleanUpFilter, NoCleanUpAfterACodeRunStoppedOnAnError)
         EXPECT_EQ(console.Count("cleaned up"), fails ? 0u : 2u) << console.m_Text;
     }
 }
+
+// A persistent instance back in the plain room that places it takes the place of the room's own instance of that id:
+// it keeps the state it carried and is not created again, while the room's ordinary instance is.
+TEST_F(RoomChangeFilter, APersistentInstanceBackInTheRoomThatPlacesItIsNotCreatedAgain)
+{
+    CGameDataWriter writer;
+    FilterHeader(writer, 14);
+    ASSERT_TRUE(m_game.Boot(FilterGame(writer, 14, false, kFilterLogged),
+                            {{"ctrl_step", [](CInstance*, CInstance*) {}}, {"log", &FilterLog}}));
+    CInstance* kept = Instance_Find(kFilterKeptId);
+    ASSERT_NE(kept, nullptr);
+    kept->m_x = 40.0f;
+    Test_CallBuiltinAs("room_goto", kept, kept, {1});
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    ASSERT_EQ(g_CurrentRoomIndex, 1);
+    kept = Instance_Find(kFilterKeptId);
+    ASSERT_NE(kept, nullptr);
+    g_FilterLog.clear();
+    Test_CallBuiltinAs("room_goto", kept, kept, {0});
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    ASSERT_EQ(g_CurrentRoomIndex, 0);
+    EXPECT_EQ(g_FilterLog, (std::vector<std::string>{"plain:14", "plain:0"}));
+    kept = Instance_Find(kFilterKeptId);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FLOAT_EQ(kept->m_x, 40.0f);
+}
