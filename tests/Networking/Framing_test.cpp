@@ -130,6 +130,16 @@ TEST_F(Framing, DebuggerPacketOnOrdinarySocketIsDeliveredWhole)
     PollFor(20);
     ASSERT_EQ(Data().size(), 1u);
     EXPECT_EQ(Data()[0].bytes, packet);
+
+    // The shortest packet, its header alone and one word, is one too.
+    g_NetEvents.clear();
+    const std::string shortest = Words({NET_DEBUG_MAGIC, NET_DEBUG_HEADER_WORD, NET_DEBUG_MIN_PACKET, 7});
+    WriteAll(fd, shortest);
+    ASSERT_TRUE(PollUntil([this] { return !Data().empty(); }));
+    PollFor(20);
+    ASSERT_EQ(Data().size(), 1u);
+    EXPECT_EQ(Data()[0].bytes, shortest);
+    EXPECT_EQ(CountEvents(NET_EVENT_DISCONNECT), 0);
 }
 
 TEST_F(Framing, PayloadSizesFromEmptyToOneMegabyte)
