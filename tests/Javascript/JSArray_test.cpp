@@ -201,6 +201,17 @@ TEST_F(JSArray, SearchesAndTheStoreRequirement)
     EXPECT_EQ(JSCall(F_JS_Array_prototype_indexOf, array, {JSNum(2)}).val, 1);
     EXPECT_EQ(JSCall(F_JS_Array_prototype_lastIndexOf, array, {JSNum(3), JSNum(10)}).val, 2);
     EXPECT_EQ(JSCall(F_JS_Array_prototype_lastIndexOf, array, {JSNum(3), JSNum(-1)}).val, -1);
+    // A start past the end starts at the last element, whatever room the store has past it.
+    for (const int count : {1, 7, 8, 9, 16, 17})
+    {
+        TKObjectBase* full = JS_NewArrayFromValues(0, nullptr);
+        for (int i = 0; i < count; ++i)
+        {
+            RValue four = JSNum(4);
+            JS_ArrayWriteElement(full, JS_ArrayLength(full), &four);
+        }
+        EXPECT_EQ(JSCall(F_JS_Array_prototype_lastIndexOf, full, {JSNum(4), JSNum(count + 5)}).val, count - 1) << count;
+    }
     // Store methods on an object without an element store raise instead of reading a stray member.
     TKObjectBase* plain = JS_NewPlainObject();
     for (JSBuiltin method : {F_JS_Array_prototype_sort, F_JS_Array_prototype_unshift, F_JS_Array_prototype_indexOf,
