@@ -121,13 +121,14 @@ TEST(CompiledCodeMatch, FilesWhoseCodeIsNotTheProgramsAreRefused)
     }
 }
 
-// Entries named as the units they stand for, each bound by its own kind: the game starts on the compiled code.
+// Entries named as the units they stand for, each bound by its own kind, and global code that names none: the game
+// starts on the compiled code.
 TEST(CompiledCodeMatch, AFileOfTheProgramsOwnCodeLoads)
 {
     const int32_t event = FirstEventUnit();
     ASSERT_GT(event, 0);
     CDebugConsoleCapture errors(ErrorConsole);
-    EXPECT_TRUE(LoadWithGameCode(MatchImage({Units(event + 1), {{3, 0, event}}, {SGDScript{"scr_os", 0}}, {}})))
+    EXPECT_TRUE(LoadWithGameCode(MatchImage({Units(event + 1), {{3, 0, event}}, {SGDScript{"scr_os", 0}}, {-1}})))
         << errors.m_Text;
     EXPECT_FALSE(errors.Contains("not this program's")) << errors.m_Text;
     EXPECT_TRUE(g_bCompiledCodeLinked);

@@ -380,6 +380,7 @@ TEST(SkeletonKit, BoundsTestPointsAndSegmentsAgainstPolygons)
     ASSERT_EQ(bounds->polygons.size(), 1u);
     EXPECT_EQ(bounds->polygons[0].vertices, corners);
     EXPECT_FLOAT_EQ(bounds->maxX, 60);
+    EXPECT_EQ(SkBounds_ContainsPoint(bounds, 50, 50), &odd); // the box of this update, not of the last
     skeleton->FindSlot("hit")->attachment = nullptr;
     SkBounds_Update(bounds, skeleton, true);
     EXPECT_TRUE(bounds->polygons.empty());
