@@ -2,6 +2,9 @@
 
 #include "Files/Code/Constants.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace
@@ -175,6 +178,25 @@ TEST_F(BufferBuiltins, EachTypesSize)
         EXPECT_EQ(Real("buffer_sizeof", {type}), size) << type;
         EXPECT_EQ(Buffer_SizeOf(type), size) << type;
     }
+}
+
+// Taking a slot leaves the table's lock free: another thread creates its buffer next.
+TEST_F(BufferBuiltins, AnotherThreadCreatesABufferAfterThisOne)
+{
+    const int first = Buffer_Create(8, BUFFER_GROW, 1);
+    ASSERT_GE(first, 0);
+    std::atomic<int> second{-2};
+    std::thread worker([&second] { second = Buffer_Create(8, BUFFER_GROW, 1); });
+    for (int i = 0; i < 500 && second == -2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (second == -2)
+    {
+        worker.detach(); // held up for good by a lock never given back
+        FAIL() << "the other thread's creation waits on the table";
+    }
+    worker.join();
+    EXPECT_GE(second, 0);
+    EXPECT_NE(second, first);
 }
 
 // An alignment rounds up to a power of two, at most 1024; none below 1.

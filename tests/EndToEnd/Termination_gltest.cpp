@@ -115,6 +115,11 @@ TEST_P(TerminationTest, SignalEndsTheProgramInOrder)
     {
         EXPECT_TRUE(m_server.Received().empty()) << "stored defaults alone made the program fetch code";
     }
+    // A refused download is logged with the transfer's own account of it.
+    if (c.host == Host::Refusing)
+    {
+        EXPECT_NE(m_run.LogText().find("Download Error : "), std::string::npos) << m_run.LogTail();
+    }
 }
 
 // State 0 waits for a host to be chosen, state 1 downloads, state 4 pauses after a refusal (1 s after the first),
