@@ -6,6 +6,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/IO/AsyncRequestList.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/Support/Support_DS.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Runner/CompiledGameInfo.h"
@@ -240,6 +241,19 @@ TEST_F(AsyncStage, AnnouncedLengthGrowsTheBlockOnlyUpToTheBound)
     LoadSave_HttpComplete(body.data(), 200, "", record->m_id, 100, nullptr);
     EXPECT_EQ(record->m_dataLength, 100);
     EXPECT_EQ(record->m_status, HTTP_STATE_DONE);
+}
+
+// A body longer than the record's block replaces the block: the old one is freed, not kept beside it.
+TEST_F(AsyncStage, ALongerBodyReplacesTheRecordsBlock)
+{
+    auto* record = new HTTP_REQ_CONTEXT(nullptr, 16, nullptr, nullptr, nullptr, false);
+    ASSERT_EQ(record->m_dataCapacity, 16);
+    const int blocks = MemoryManager::HeapBlockCount();
+    std::string body(100, 'z');
+    LoadSave_HttpComplete(body.data(), 200, "", record->m_id, 100, nullptr);
+    EXPECT_EQ(record->m_dataCapacity, 100);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->m_pData), 100), body);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }
 
 TEST_F(AsyncStage, OnlyAsynchronousSubTypesArePerformed)
