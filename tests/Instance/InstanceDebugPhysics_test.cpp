@@ -5,7 +5,11 @@
 #include "Files/Code/ErrorStreamConsole.h"
 #include "Files/Instance/InstancePhysics.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
+#include "Files/Physics/PhysicsObject_Class.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Sprite/SpriteTable.h"
 
+#include <box2d/b2_body.h>
 #include <box2d/b2_shape.h>
 #include "Files/Variable/VariableNames.h"
 
@@ -158,4 +162,32 @@ TEST_F(InstancePhysics, FixtureFromTheObjectShape)
     b->RebuildPhysicsBody(g_CurrentRoom);
     EXPECT_EQ(b->m_pPhysicsBody, nullptr);
     EXPECT_EQ(b->GetSkeletonInstance(), nullptr);
+}
+
+// In a room with a physics world the body is made from a fixture of the fixture table, which is given back once the
+// body has it: the id it took finds no fixture afterwards.
+TEST_F(InstancePhysics, BodyIsMadeAndItsBuildingFixtureGivenBack)
+{
+    SGDObject box = MakeObject("obj_box");
+    box.usesPhysics = true;
+    box.shape = 1;
+    box.points = {{0, 0}, {10, 0}, {10, 4}};
+    box.density = 1.0f;
+    CObjectImage image({box});
+    ASSERT_TRUE(image.Load());
+    const int sprite = Sprite_AddEmpty();
+    g_CurrentRoom->m_pPhysicsWorld = new CPhysicsWorld(60, 0.1f);
+
+    CInstance* b = Spawn(0, 100001, 20, 30);
+    b->m_spriteIndex = sprite;
+    const int before = PhysicsFixture_Create()->m_id;
+    b->CreatePhysicsFixture(g_CurrentRoom);
+    const int after = PhysicsFixture_Create()->m_id;
+    ASSERT_NE(b->m_pPhysicsBody, nullptr);
+    EXPECT_NE(b->m_pPhysicsBody->m_pBody->GetFixtureList(), nullptr);
+    EXPECT_EQ(after, before + 2); // the body's fixture took the id between
+    EXPECT_EQ(PhysicsFixture_Find(before + 1), nullptr);
+    PhysicsFixture_Delete(before);
+    PhysicsFixture_Delete(after);
+    Sprite_Delete(sprite);
 }
