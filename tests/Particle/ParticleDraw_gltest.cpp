@@ -1,6 +1,6 @@
-// Particles drawn on a real OpenGL device and read back: the built-in shape textures at their size, additive
-// blending, the interleaving with instances in a room without layers (a system at -5e8 included) and systems as
-// layer elements in a room with layers.
+// Particles drawn on a real OpenGL device and read back: the built-in shape textures at their size, the size and
+// angle wiggles, additive blending, the interleaving with instances in a room without layers (a system at -5e8
+// included) and systems as layer elements in a room with layers.
 #include "support/DrawGame.h"
 #include "support/RoomDrawState.h"
 #include "support/SmallGame.h"
@@ -183,6 +183,37 @@ TEST_F(ParticleDrawGL, DrawOrderAndEndOfRun)
     DrawRoom();
     EXPECT_EQ(Rgb(20, 20), 0x0000FFu);
     EXPECT_EQ(Rgb(100, 100), 0u);
+}
+
+// The size and angle wiggles swing with the particle's age and seed, a triangle wave of period 16 steps: with seed 0
+// both are at their low end at age 0 and their high end at age 8. A square of size 0.5 +- 0.25 at 20 +- 25 degrees
+// is a small square turned -5 degrees at first and a diamond of size 0.75 eight steps later.
+TEST_F(ParticleDrawGL, SizeAndAngleWiggleWithAge)
+{
+    CDrawGame game;
+    game.m_rooms = {Room(0)};
+    ASSERT_NE(game.Load(), nullptr);
+    const int type = ParticleType_Create();
+    ParticleType_SetShape(type, kShapeSquare);
+    ParticleType_SetColour1(type, 0x0000FF);
+    ParticleType_SetSize(type, 0.5f, 0.5f, 0, 0.25f);
+    ParticleType_SetOrientation(type, 20, 20, 0, 25, false);
+    const int system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, type, 1, 64, 64);
+    ParticleSystem_Get(system)->particles[0].seed = 0; // chosen at random when the particle is made
+    DrawRoom();
+    // Size 0.25: the square reaches about 7 pixels from the centre.
+    EXPECT_EQ(Rgb(69, 64), 0x0000FFu);
+    EXPECT_EQ(Rgb(75, 64), 0u);
+
+    for (int step = 0; step < 8; ++step)
+        ParticleSystem_Update(system);
+    ASSERT_EQ(ParticleSystem_Get(system)->particles[0].age, 8);
+    DrawRoom();
+    // Size 0.75 at 45 degrees: a corner 30.75 pixels out along each axis, the sides 21.75 from the centre.
+    for (const auto& [x, y, colour] : {std::tuple{92, 64, 0x0000FFu}, std::tuple{64, 36, 0x0000FFu},
+                                       std::tuple{97, 64, 0u}, std::tuple{78, 78, 0x0000FFu}, std::tuple{82, 82, 0u}})
+        EXPECT_EQ(Rgb(x, y), colour) << x << "," << y;
 }
 
 // A type with an existing sprite draws the sprite's frame, scaled by the size; a sprite that does not exist falls
