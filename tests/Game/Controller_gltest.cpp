@@ -3,6 +3,7 @@
 #include "Game/MenuGame.h"
 #include "game/ResourceIds.h"
 
+#include "Files/Particle/ParticleSystem.h"
 #include "game/Units.h"
 #include "tests/support/BuiltinCall.h"
 #include "tests/support/VirtualGamepad.h"
@@ -29,6 +30,23 @@ protected:
         return Unit_Real(Unit_Get(m_driver.First(Obj::obj_control), builtinVar, index));
     }
     CInstance* Control() const { return m_driver.First(Obj::obj_control); }
+    // A smoke emitter's region as the runner's particle system streams from it: x from, x to, y from, y to, shape,
+    // distribution.
+    std::vector<double> SmokeRegion(int systemSlot, int emitterSlot) const
+    {
+        const SParticleSystem* system =
+            ParticleSystem_Get(static_cast<int>(Unit_Real(Unit_Slot(Control(), systemSlot))));
+        const size_t emitter = static_cast<size_t>(Unit_Real(Unit_Slot(Control(), emitterSlot)));
+        if (system == nullptr || emitter >= system->emitters.size()) return {};
+        const SParticleEmitter& e = system->emitters[emitter];
+        return {e.xmin, e.xmax, e.ymin, e.ymax, double(e.shape), double(e.distribution)};
+    }
+    static void ExpectRegion(const char* name, const std::vector<double>& region, const std::vector<double>& expected)
+    {
+        ASSERT_EQ(region.size(), expected.size()) << name;
+        for (size_t i = 0; i < region.size(); ++i)
+            EXPECT_NEAR(region[i], expected[i], 1e-3) << name << " value " << i;
+    }
 };
 } // namespace
 
@@ -64,6 +82,12 @@ TEST_F(Controller, WindowFit)
         const double surface = Unit_Real(Unit_Get(Control(), BuiltinVar::application_surface));
         EXPECT_EQ(Test_CallBuiltin("surface_get_width", {surface}), c.width);
         EXPECT_EQ(Test_CallBuiltin("surface_get_height", {surface}), c.height);
+        // The menu smoke streams from lines 20 pixels beyond the view's sides: the top one 40 above the view, the
+        // bottom one 40 below the room.
+        const double roomHeight = Unit_Real(Unit_Get(Control(), BuiltinVar::room_height));
+        ExpectRegion("top", SmokeRegion(Slot::smoke_s, Slot::smoke_e_top), {-20, c.viewWidth + 20, -40, -40, 3, 0});
+        ExpectRegion("bottom", SmokeRegion(Slot::smoke_s_bottom, Slot::smoke_e_bottom),
+                     {-20, c.viewWidth + 20, roomHeight + 40, roomHeight + 40, 3, 0});
 
         // In a map room (one pause object) the world is centred in the wider view.
         GoTo(Room::rm_map_building);

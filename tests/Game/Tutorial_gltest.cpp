@@ -1,6 +1,7 @@
 // The control hints in the game's own map rooms: which levels show them, the keyboard and pad texts chosen every
 // frame by the controls in use, the touch discs, and their life until the room ends.
 #include "support/BuiltinSpy.h"
+#include "Game/DrawTrace.h"
 #include "Game/PauseFixture.h"
 #include "game/ResourceIds.h"
 
@@ -107,36 +108,44 @@ TEST_F(TutorialTest, FloatingTouchSticksGetDiscs)
     SetGlobal("touchscreen_is_connected", 1);
     SetGlobal("touch_cons", 1);
     SetGlobal("no_touch_gui", 0);
+    // Each case's drawing as the player sees it: every disc and label with the alpha and filtering it is drawn in.
     struct SCase
     {
         double mode, floating;
-        std::vector<std::vector<double>> discs; // x, y
-        std::vector<std::string> labels;
+        std::vector<std::string> trace;
     };
     const SCase cases[] = {
-        {0, 1, {{70, 410}, {570, 410}}, {"Walk#Joystick", "Shoot#Joystick"}},
+        {0,
+         1,
+         {"draw_circle_colour(70,410,64,16777215,16777215,0) | font 0 align 2,2 colour 4202512 alpha 0.5 filter 1",
+          "draw_circle_colour(570,410,64,16777215,16777215,0) | font 0 align 2,2 colour 4202512 alpha 0.5 filter 1",
+          "draw_text_colour(70,410,'Walk#Joystick',0,0,0,0,1) | font 0 align 2,2 colour 4202512 alpha 1 filter 1",
+          "draw_text_colour(570,410,'Shoot#Joystick',0,0,0,0,1) | font 0 align 2,2 colour 4202512 alpha 1 filter 1",
+          "left: font 0 align 2,2 colour 4202512 alpha 1 filter 0"}},
+        // Each player's discs at half alpha, then that player's labels turned toward its edge at full alpha.
         {3,
          1,
-         {{70, 410}, {70, 70}, {570, 410}, {570, 70}},
-         {"P1 - Shoot#Joystick", "P1 - Walk#Joystick", "P2 - Shoot#Joystick", "P2 - Walk#Joystick"}},
-        {0, 0, {}, {}}, // fixed sticks: nothing
+         {"draw_circle_colour(70,410,64,16777215,16777215,0) | font 0 align 2,2 colour 4202512 alpha 0.5 filter 1",
+          "draw_circle_colour(70,70,64,16777215,16777215,0) | font 0 align 2,2 colour 4202512 alpha 0.5 filter 1",
+          "draw_text_transformed_colour(70,410,'P1 - Shoot#Joystick',1,1,-90,0,0,0,0,1) | font 0 align 2,2 colour "
+          "4202512 alpha 1 filter 1",
+          "draw_text_transformed_colour(70,70,'P1 - Walk#Joystick',1,1,-90,0,0,0,0,1) | font 0 align 2,2 colour "
+          "4202512 alpha 1 filter 1",
+          "draw_circle_colour(570,410,64,16777215,16777215,0) | font 0 align 2,2 colour 4202512 alpha 0.5 filter 1",
+          "draw_circle_colour(570,70,64,16777215,16777215,0) | font 0 align 2,2 colour 4202512 alpha 0.5 filter 1",
+          "draw_text_transformed_colour(570,70,'P2 - Shoot#Joystick',1,1,90,0,0,0,0,1) | font 0 align 2,2 colour "
+          "4202512 alpha 1 filter 1",
+          "draw_text_transformed_colour(570,410,'P2 - Walk#Joystick',1,1,90,0,0,0,0,1) | font 0 align 2,2 colour "
+          "4202512 alpha 1 filter 1",
+          "left: font 0 align 2,2 colour 4202512 alpha 1 filter 0"}},
+        {0, 0, {"left: font 0 align 2,2 colour 4202512 alpha 0.25 filter 0"}}, // fixed sticks: nothing
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " floating " << c.floating);
         SetGlobal("mode", c.mode);
         SetGlobal("option_floating_joys", c.floating);
-        CBuiltinSpy recorder(
-            {"draw_circle_colour", "draw_text_colour", "draw_text_transformed_colour", "draw_text_ext"});
-        ovl_Object_obj_tutorial_Draw_73(hints, nullptr);
-        std::vector<std::vector<double>> discs;
-        for (const SSpiedCall& d : recorder.Of("draw_circle_colour"))
-        {
-            EXPECT_EQ(d.numbers[2], 64);
-            discs.push_back({d.numbers[0], d.numbers[1]});
-        }
-        EXPECT_EQ(discs, c.discs);
-        EXPECT_EQ(recorder.Texts(), c.labels);
+        EXPECT_EQ(drawtrace::Trace(&ovl_Object_obj_tutorial_Draw_73, hints), c.trace);
     }
     // A view lower than 480 leaves the touch case; the touch scheme then asks for the pad conditions.
     SetGlobal("option_floating_joys", 1);
