@@ -182,9 +182,11 @@ TEST_F(CollisionBuiltins, PositionChange)
     Call("position_change", nullptr, nullptr, {105, 105, static_cast<double>(other), 0});
     EXPECT_EQ(a->m_objectIndex, other);
     EXPECT_EQ(b->m_objectIndex, object);
-    // An object that does not exist is reported and changes nothing.
+    // An object that does not exist is reported, changes nothing and does not end the game.
     ErrorCapture errors;
     Call("position_change", nullptr, nullptr, {205, 205, 9999, 0});
     EXPECT_TRUE(errors.Contains("Asking to change into non-existing object: 9999")) << errors.Text();
+    EXPECT_FALSE(errors.Contains("FATAL")) << errors.Text();
+    EXPECT_FALSE(g_bErrorAbort);
     EXPECT_EQ(b->m_objectIndex, object);
 }

@@ -73,6 +73,7 @@ TEST_F(InstanceBuiltins, InstanceSpriteAndChange)
         EXPECT_TRUE(errors.Contains("Setting instance to non-existing sprite: 77"));
         Call("instance_change", self, {88, 0});
         EXPECT_TRUE(errors.Contains("Asking to change into non-existing object: 88"));
+        EXPECT_FALSE(errors.Contains("FATAL")) << errors.Text(); // reported, and the game goes on
     }
     Call("instance_change", self, {static_cast<double>(other), 0});
     EXPECT_EQ(self->m_objectIndex, other);

@@ -224,7 +224,8 @@ TEST_F(AudioDebugOverlay, SyncGroupChannelsAndQueue)
     CALTestContext al;
     std::vector<uint8_t> bytes = EncodeOgg("overlay", 1, 44100, 44100);
     char nameLoud[] = "snd_loud", nameQuiet[] = "snd_quiet";
-    CAudioSound loud = MemorySound(bytes, 0.5f), quiet = MemorySound(bytes, 0.005f);
+    // A gain up to 0.01 shows as silent: the quiet sound sits on that edge.
+    CAudioSound loud = MemorySound(bytes, 0.5f), quiet = MemorySound(bytes, 0.01f);
     loud.m_pName = nameLoud;
     quiet.m_pName = nameQuiet;
     ALuint sources[8];

@@ -111,6 +111,15 @@ TEST_F(OggSyncGroupStates, AStreamThatCannotBeOpenedEndsTheGroup)
         m_ogg.PlaySyncGroup(group);
         ASSERT_TRUE(Test_WaitUntil([g] { return !g->m_alive.load(); })) << c.told;
         EXPECT_NE(Ogg_SourceInt(g->m_source, AL_SOURCE_STATE), AL_PLAYING) << c.told;
+        {
+            // The thread let every channel go as it ended, the good stream's too.
+            CMutexHold hold(g->m_pLock);
+            for (int i = 0; i < g->m_capacity; ++i)
+            {
+                EXPECT_EQ(g->m_pChannels[i].m_state, OGG_IDLE) << c.told << " channel " << i;
+                EXPECT_FALSE(g->m_pChannels[i].m_decoderOpen) << c.told << " channel " << i;
+            }
+        }
         EXPECT_EQ(UpdateText(), "(" + std::to_string(group) + "): " + c.told + "failed to open stream file!");
         EXPECT_EQ(m_ogg.SyncGroup(group), nullptr) << c.told;
         EXPECT_FALSE(m_ogg.IsSyncGroupPlaying(group)) << c.told;
