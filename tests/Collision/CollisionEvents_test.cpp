@@ -227,3 +227,26 @@ TEST_F(CollisionEvents, AnimatedPreciseMaskIsSearchedWhileStandingStill)
         EXPECT_EQ(log[0], std::make_pair(x->m_id, y->m_id));
     }
 }
+
+// A precise mask touches only by its pixels in either stage: inside its box but clear of its solid columns raises no
+// event, and on them it does.
+TEST_F(CollisionEvents, PreciseMasksTouchByTheirPixels)
+{
+    for (bool spatialIndex : {true, false})
+    {
+        SCOPED_TRACE(spatialIndex);
+        Start(spatialIndex);
+        const int left = MakeSprite(16, 16, 0, 0, 1, {RectMask(16, 16, 0, 0, 3, 15)}); // its left four columns
+        const int a = MakeObject(left);
+        const int b = MakeObject(MakeSprite(4, 4, 0, 0, 0));
+        AddCollisionEvent(a, b);
+        Object_BuildCollisionPairs();
+        CInstance* x = Add(a, 0, 0);
+        CInstance* y = Add(b, 8, 6);
+        EXPECT_TRUE(Step().empty());
+        y->SetPosition(2, 6);
+        const Log log = Step();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], std::make_pair(x->m_id, y->m_id));
+    }
+}

@@ -190,3 +190,18 @@ TEST_F(TextureQuads, PartsOfTexturesAndPageEntries)
     EXPECT_TRUE(GR_TPage_DrawPart(&m_entry, 0xFFFFFF, 0, 0, 2, 2, 0, 0, 1, 1, 0, 1.0f));
     EXPECT_EQ(g_VertexBatch.count, 0);
 }
+
+// An entry whose texture page has been freed (a sprite kept past its page's release) is refused by every page
+// drawer, which puts nothing in the batch: the sprite drawing through it reports the refusal.
+TEST_F(TextureQuads, AnEntryWhosePageIsFreedIsRefused)
+{
+    GR_Texture_Free(m_texture);
+    m_texture = -1;
+    EXPECT_FALSE(GR_TPage_Draw(&m_entry, 100, 50));
+    EXPECT_FALSE(GR_TPage_DrawPos(&m_entry, 0xFFFFFF, 1, 2, 30, 4, 28, 40, 3, 38, 1.0f));
+    EXPECT_FALSE(GR_TPage_DrawExt(&m_entry, 0xFFFFFF, 0, 0, 40, 80, 1, 1, 0, 1.0f));
+    EXPECT_FALSE(GR_TPage_DrawPart(&m_entry, 0xFFFFFF, 0, 0, 4, 6, 100, 50, 1, 1, 0, 1.0f));
+    EXPECT_FALSE(GR_TPage_DrawGeneral(&m_entry, 1, 2, 3, 4, 0, 0, 4, 6, 100, 50, 1, 1, 0, 1.0f));
+    EXPECT_FALSE(GR_TPage_DrawTiled(&m_entry, true, false, 0xFFFFFF, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1.0f));
+    EXPECT_EQ(g_VertexBatch.count, 0);
+}

@@ -1,4 +1,5 @@
 // ToString, ToNumber, ToInt32, ToUint32, ToBoolean, ToObject and ToPrimitive over every kind of value.
+#include "Files/Base/ArrayOps.h"
 #include "Files/Code/Builtins.h"
 #include "Javascript/JSFixture.h"
 
@@ -228,6 +229,24 @@ TEST_F(JSConversions, ToPrimitiveOrderAndFailures)
     EXPECT_EQ(g_ToStringCalls, 1);
     RValue_Release(&out);
     RValue_Release(&text);
+    RValue_Release(&g_ToStringAnswer);
+
+    // So does an answer that is no object and no primitive either (an array of the game's own kind).
+    RValue list;
+    list.kind = KIND_UNDEFINED;
+    const RValue one = JSNum(1);
+    Array_SetValue(&list, &one, 0);
+    ASSERT_EQ(list.Kind(), KIND_ARRAY);
+    RValue past = JSStr("past the array");
+    object = ObjectWithMethods(list, past);
+    value = JSObj(object);
+    ASSERT_EQ(F_JS_ToPrimitive(&out, &value, JS_HINT_NUMBER), JS_OK);
+    EXPECT_EQ(JSText(out), "past the array");
+    EXPECT_EQ(g_ToStringCalls, 1);
+    RValue_Release(&out);
+    RValue_Release(&past);
+    RValue_Release(&list);
+    RValue_Release(&g_ValueOfAnswer);
     RValue_Release(&g_ToStringAnswer);
 
     // String hint: toString alone when it gives a primitive.

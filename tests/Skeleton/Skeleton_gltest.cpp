@@ -179,6 +179,43 @@ TEST_F(SkeletonGL, DrawsRegionsAndTheMeshFromThePage)
     EXPECT_EQ(WindowPixel(89, 64), 0xFF000000u); // the blue mesh is tinted away too
 }
 
+// A mesh draws whole triangles, however many it has: the square's four corners, each in one triangle only, are all
+// covered, whether the square is two triangles, three fanned from a corner (past a point half-way along an edge), or
+// two with a stray index left over, which draws nothing.
+TEST_F(SkeletonGL, MeshesDrawAllTheirWholeTriangles)
+{
+    const char* const square = R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+                           "vertices": [-30, 5, -20, 5, -20, -5, -30, -5])";
+    const struct
+    {
+        const char* what;
+        const char* mesh;
+    } cases[] = {
+        {"two triangles", square},
+        {"three triangles", R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1, 0.5, 1], "triangles": [0, 1, 2, 0, 2, 4, 0, 4, 3],
+                           "vertices": [-30, 5, -20, 5, -20, -5, -30, -5, -25, -5])"},
+        {"a stray index", R"("uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0, 1],
+                           "vertices": [-30, 5, -20, 5, -20, -5, -30, -5])"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string json = kSkeletonJson;
+        const size_t at = json.find(square);
+        ASSERT_NE(at, std::string::npos);
+        json.replace(at, std::strlen(square), c.mesh);
+        SSkeletonGame g(OnAnimationEvent, json.c_str());
+        ASSERT_NE(g.skeleton, nullptr);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        F_DrawSelf_Direct(g.skeleton);
+        for (const int x : {36, 42})
+            for (const int y : {61, 67})
+                EXPECT_EQ(WindowPixel(x, y), kBlue) << x << ", " << y;
+        EXPECT_EQ(WindowPixel(46, 64), 0xFF000000u);
+        EXPECT_EQ(WindowPixel(39, 56), 0xFF000000u);
+    }
+}
+
 TEST_F(SkeletonGL, DrawingFiresUpdateEventsAndAnimationEventsWithTheirMaps)
 {
     SSkeletonGame g;
