@@ -136,12 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
                       STerminationCase{"Running", true, Host::None, nullptr, "Processing command line", 5000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A fresh folder of the temporary directory, with a home folder in it; empty when none could be made.
+fs::path RunFolder(const char* prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    fs::create_directories(fs::path(pattern) / "home");
+    return pattern;
+}
+
 TEST(HeadlessWithoutGame, EndsWithTheLoadersMessageAndStatusOne)
 {
-    std::string pattern = (fs::temp_directory_path() / "tk_headlessXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
-    fs::create_directories(dir / "home");
+    const fs::path dir = RunFolder("tk_headless");
+    ASSERT_FALSE(dir.empty());
     SProgramRun run;
     ASSERT_TRUE(run.Start(ProgramRun_Binary(),
                           {"-headless", "-game", (dir / "missing.ios").string(), "-output", (dir / "out.log").string()},
@@ -160,10 +167,8 @@ TEST(HeadlessWithoutGame, EndsWithTheLoadersMessageAndStatusOne)
 // Without a window (no video driver to open one) the program ends at once with status 1.
 TEST(NoWindow, EndsWithStatusOne)
 {
-    std::string pattern = (fs::temp_directory_path() / "tk_nowindowXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
-    fs::create_directories(dir / "home");
+    const fs::path dir = RunFolder("tk_nowindow");
+    ASSERT_FALSE(dir.empty());
     SProgramRun run;
     ASSERT_TRUE(run.Start(ProgramRun_Binary(), {"-game", (dir / "missing.ios").string()}, dir / "home", dir / "run.log",
                           {"SDL_VIDEODRIVER=no-such-video-driver"}));
