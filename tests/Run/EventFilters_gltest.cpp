@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -206,4 +208,32 @@ TEST_F(RoomChangeFilter, APersistentInstanceBackInTheRoomThatPlacesItIsNotCreate
     kept = Instance_Find(kFilterKeptId);
     ASSERT_NE(kept, nullptr);
     EXPECT_FLOAT_EQ(kept->m_x, 40.0f);
+}
+
+// A fresh run has no error pending: an instance destroyed before any code ran gets its clean-up event. Checked in a
+// process of its own, where no earlier code run has set or cleared the error state.
+namespace
+{
+int CleanUpsOfAFreshRun()
+{
+    g_FilterLog.clear();
+    CGameDataWriter writer;
+    FilterHeader(writer, 14);
+    CGameHarness game;
+    if (!game.Boot(FilterGame(writer, 14, false, {{12, 0, 1}}),
+                   {{"ctrl_step", [](CInstance*, CInstance*) {}}, {"log", &FilterLog}}))
+        return 64;
+    CInstance* plain = Instance_Find(kFilterPlainId);
+    if (plain == nullptr) return 65;
+    Test_CallBuiltinAs("instance_destroy", plain, plain);
+    const bool cleaned = g_FilterLog == std::vector<std::string>{"plain:12"};
+    game.Shutdown();
+    return cleaned ? 0 : 1;
+}
+} // namespace
+
+TEST(CleanUpFilterDeathTest, AFreshRunCleansUpBeforeAnyCodeRan)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(CleanUpsOfAFreshRun()), ::testing::ExitedWithCode(0), "");
 }
