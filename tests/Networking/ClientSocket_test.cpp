@@ -14,7 +14,61 @@ namespace
 
 class ClientSocket : public NetTest
 {
+protected:
+    struct SLink
+    {
+        int socket = -1; // the script's socket id
+        int peer = -1;   // the peer's end, closed with the test
+        tkSocket* client = nullptr;
+    };
+    // A script stream socket connected to a listening peer; with small buffers both ends hold 4 KiB, so that a large
+    // send goes out only in part while the peer does not read.
+    SLink Connect(bool smallBuffers)
+    {
+        SLink link;
+        int port = 0;
+        const int listener = PeerListen(&port);
+        const int small = 4096;
+        if (smallBuffers) setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        link.socket = static_cast<int>(Real("network_create_socket", {0.0}));
+        EXPECT_EQ(Real("network_connect_raw", {double(link.socket), std::string("127.0.0.1"), double(port)}), 0);
+        link.peer = accept(listener, nullptr, nullptr);
+        EXPECT_GE(link.peer, 0);
+        if (link.peer >= 0) m_fds.push_back(link.peer);
+        link.client = Network_SocketOf(link.socket);
+        EXPECT_NE(link.client, nullptr);
+        if (smallBuffers && link.client != nullptr)
+            setsockopt(link.client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        return link;
+    }
+    // Widens both ends' buffers, so that what waits can go out.
+    static void Widen(const SLink& link)
+    {
+        const int large = 1 << 20;
+        setsockopt(link.peer, SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
+        setsockopt(link.client->m_Socket, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+    }
+    // The peer resets the connection; true once the reset has reached the client's end.
+    bool ResetFromPeer(SLink& link)
+    {
+        const linger reset{1, 0};
+        setsockopt(link.peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        std::erase(m_fds, link.peer);
+        close(link.peer);
+        link.peer = -1;
+        pollfd check{link.client->m_Socket, POLLIN, 0};
+        return poll(&check, 1, 2000) == 1;
+    }
 };
+
+// size bytes counting up from first, round a cycle of period values.
+std::string Pattern(size_t size, char first, int period)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(first + static_cast<int>(i % static_cast<size_t>(period)));
+    return bytes;
+}
 
 TEST_F(ClientSocket, TimeOutsSetBeforeTheConnectReachItsDescriptor)
 {
@@ -92,25 +146,13 @@ TEST_F(ClientSocket, KindFourSocketsAreReadAsDatagrams)
 
 TEST_F(ClientSocket, ShortSendsWaitInTheQueueAndFramesStayWhole)
 {
-    int port = 0;
-    const int listener = PeerListen(&port);
-    const int small = 4096;
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
-    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
-    const int peer = accept(listener, nullptr, nullptr);
-    m_fds.push_back(peer);
-    tkSocket* client = Network_SocketOf(socket);
-    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    const SLink link = Connect(true);
+    ASSERT_NE(link.client, nullptr);
+    const int socket = link.socket, peer = link.peer;
+    tkSocket* client = link.client;
 
     // The peer does not read: the first frame goes out only in part, the rest and later frames wait whole.
-    const auto payload = [](size_t size, char first)
-    {
-        std::string bytes(size, '\0');
-        for (size_t i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>(first + i % 23);
-        return bytes;
-    };
+    const auto payload = [](size_t size, char first) { return Pattern(size, first, 23); };
     std::string expected;
     const std::string head = payload(256 * 1024, 'a');
     EXPECT_EQ(Real("network_send_packet", {double(socket), double(MakeBuffer(head)), double(head.size())}),
@@ -136,9 +178,7 @@ TEST_F(ClientSocket, ShortSendsWaitInTheQueueAndFramesStayWhole)
 
     // Once the peer reads (with room to read quickly), later polls flush the queue: every accepted frame arrives
     // whole and in order.
-    const int large = 1 << 20;
-    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
-    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+    Widen(link);
     const std::string got = ReadPeer(peer, expected.size(), 30000);
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
@@ -151,31 +191,20 @@ TEST_F(ClientSocket, ShortSendsWaitInTheQueueAndFramesStayWhole)
 // the peer whole and in order once it reads.
 TEST_F(ClientSocket, ASendNeedingMoreThanTwiceTheQueueArrivesWhole)
 {
-    int port = 0;
-    const int listener = PeerListen(&port);
-    const int small = 4096;
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
-    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
-    const int peer = accept(listener, nullptr, nullptr);
-    m_fds.push_back(peer);
-    tkSocket* client = Network_SocketOf(socket);
-    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-    std::string head(256 * 1024, '\0'), tail;
-    for (size_t i = 0; i < head.size(); ++i)
-        head[i] = static_cast<char>('a' + i % 23);
+    const SLink link = Connect(true);
+    ASSERT_NE(link.client, nullptr);
+    const int socket = link.socket, peer = link.peer;
+    tkSocket* client = link.client;
+    const std::string head = Pattern(256 * 1024, 'a', 23);
+    std::string tail;
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(head)), double(head.size())}), head.size());
     ASSERT_TRUE(client->HasQueuedBytes());
     // One byte past twice the queue's room.
     const int64_t more = 2 * int64_t(client->m_QueueSize) + 1 - client->m_QueueUsed;
-    tail.assign(static_cast<size_t>(more), '\0');
-    for (size_t i = 0; i < tail.size(); ++i)
-        tail[i] = static_cast<char>('A' + i % 19);
+    tail = Pattern(static_cast<size_t>(more), 'A', 19);
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(tail)), double(tail.size())}), tail.size());
     EXPECT_GE(client->m_QueueSize, client->m_QueueUsed);
-    const int large = 1 << 20;
-    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
-    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+    Widen(link);
     const std::string expected = head + tail;
     const std::string got = ReadPeer(peer, expected.size(), 30000);
     EXPECT_EQ(got.size(), expected.size());
@@ -227,24 +256,14 @@ TEST_F(ClientSocket, FramedDatagramsGiveNoMoreThanTheyHold)
 // Bytes waiting for a peer that then resets the connection cannot go out: the next send fails at once.
 TEST_F(ClientSocket, ASendBehindWaitingBytesToAResetPeerFails)
 {
-    int port = 0;
-    const int listener = PeerListen(&port);
-    const int small = 4096;
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
-    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
-    const int peer = accept(listener, nullptr, nullptr);
-    ASSERT_GE(peer, 0);
-    tkSocket* client = Network_SocketOf(socket);
-    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    SLink link = Connect(true);
+    ASSERT_NE(link.client, nullptr);
+    const int socket = link.socket;
+    tkSocket* client = link.client;
     const std::string head(256 * 1024, 'h');
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(head)), double(head.size())}), head.size());
     ASSERT_TRUE(client->HasQueuedBytes());
-    const linger reset{1, 0};
-    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(peer);
-    pollfd check{client->m_Socket, POLLIN, 0};
-    ASSERT_EQ(poll(&check, 1, 2000), 1); // the reset has arrived
+    ASSERT_TRUE(ResetFromPeer(link));
     const int32_t waiting = client->m_QueueUsed;
     EXPECT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer("late")), 4.0}), NET_ERR_SEND);
     EXPECT_EQ(client->m_QueueUsed, waiting) << "nothing more is queued";
@@ -291,19 +310,12 @@ TEST_F(ClientSocket, EmptyDatagramGivesNoDataEvent)
 // goes there without the queue growing, and the peer still sees every byte once and in order.
 TEST_F(ClientSocket, ASendIntoTheRoomSentBytesLeftArrivesInOrder)
 {
-    int port = 0;
-    const int listener = PeerListen(&port);
-    const int small = 4096;
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
-    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
-    const int peer = accept(listener, nullptr, nullptr);
-    m_fds.push_back(peer);
-    tkSocket* client = Network_SocketOf(socket);
-    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-    std::string head(256 * 1024, '\0'), tail;
-    for (size_t i = 0; i < head.size(); ++i)
-        head[i] = static_cast<char>('a' + i % 23);
+    const SLink link = Connect(true);
+    ASSERT_NE(link.client, nullptr);
+    const int socket = link.socket, peer = link.peer;
+    tkSocket* client = link.client;
+    const std::string head = Pattern(256 * 1024, 'a', 23);
+    std::string tail;
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(head)), double(head.size())}), head.size());
     // The peer reads a part: the polls meanwhile send more of the queue, from further along it.
     std::string got = ReadPeer(peer, 64 * 1024);
@@ -313,15 +325,11 @@ TEST_F(ClientSocket, ASendIntoTheRoomSentBytesLeftArrivesInOrder)
     ASSERT_GT(client->m_QueueStart, 0);
     const int32_t size = client->m_QueueSize;
     // Exactly the room left behind the waiting bytes once they move to the front.
-    tail.assign(static_cast<size_t>(size - client->m_QueueUsed), '\0');
+    tail = Pattern(static_cast<size_t>(size - client->m_QueueUsed), 'A', 19);
     ASSERT_GT(client->m_QueueStart + client->m_QueueUsed + int64_t(tail.size()), int64_t(size));
-    for (size_t i = 0; i < tail.size(); ++i)
-        tail[i] = static_cast<char>('A' + i % 19);
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(tail)), double(tail.size())}), tail.size());
     EXPECT_EQ(client->m_QueueSize, size);
-    const int large = 1 << 20;
-    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
-    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+    Widen(link);
     const std::string expected = head + tail;
     got += ReadPeer(peer, expected.size() - got.size(), 30000);
     EXPECT_EQ(got.size(), expected.size());
@@ -332,18 +340,11 @@ TEST_F(ClientSocket, ASendIntoTheRoomSentBytesLeftArrivesInOrder)
 // A stream send to a peer that reset the connection fails: nothing is queued for a connection that is gone.
 TEST_F(ClientSocket, ASendToAResetPeerFails)
 {
-    int port = 0;
-    const int listener = PeerListen(&port);
-    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
-    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
-    const int peer = accept(listener, nullptr, nullptr);
-    ASSERT_GE(peer, 0);
-    const linger reset{1, 0};
-    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(peer);
-    tkSocket* client = Network_SocketOf(socket);
-    pollfd check{client->m_Socket, POLLIN, 0};
-    ASSERT_EQ(poll(&check, 1, 2000), 1); // the reset has arrived
+    SLink link = Connect(false);
+    ASSERT_NE(link.client, nullptr);
+    const int socket = link.socket;
+    tkSocket* client = link.client;
+    ASSERT_TRUE(ResetFromPeer(link));
     EXPECT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer("late")), 4.0}), NET_ERR_SEND);
     EXPECT_FALSE(client->HasQueuedBytes());
 }
