@@ -1,5 +1,7 @@
 // Scripts found by their code: by code index, and the script that owns a function declared inside it (the script at
 // the top of the same bytecode), which is where the function's local names are kept.
+#include "Script/ScriptChunkFixture.h"
+
 #include "Files/Code/Builtins.h"
 #include "Files/Code/Code.h"
 #include "Files/Code/VMFormat.h"
@@ -20,34 +22,12 @@
 
 namespace
 {
-class ScriptOwnerTest : public ::testing::Test
+class ScriptOwnerTest : public CScriptChunkTest
 {
 protected:
-    void SetUp() override
-    {
-        // A compiled-code table (without entries) makes the chunk keep each script's code index.
-        m_Info.codes = &m_Entry;
-        m_Info.codeCount = 0;
-        m_pSavedInfo = g_GameFile.compiled;
-        m_SavedView = g_GameFile.view;
-        g_GameFile.compiled = &m_Info;
-    }
-    void TearDown() override
-    {
-        Script_Free();
-        g_GameFile.compiled = m_pSavedInfo;
-        g_GameFile.view = m_SavedView;
-    }
-    void Load(const std::vector<std::optional<SGDScript>>& scripts)
-    {
-        CGameDataWriter writer;
-        GD_WriteScripts(writer, scripts);
-        m_Image = writer.Build();
-        g_GameFile.view = {m_Image.data(), m_Image.size()};
-        const uint32_t offset = writer.ChunkDataOffset("SCPT");
-        ASSERT_TRUE(
-            Script_Load(m_Image.data() + offset, static_cast<uint32_t>(m_Image.size()) - offset, m_Image.data()));
-    }
+    // A compiled-code table (without entries) makes the chunk keep each script's code index.
+    void SetUp() override { UseCodes(&m_Entry, 0); }
+    void Load(const std::vector<std::optional<SGDScript>>& scripts) { ASSERT_TRUE(CScriptChunkTest::Load(scripts)); }
     // Gives script index a code object of its code index over words (none: no instructions), entered at entry.
     void GiveCode(int index, uint8_t* words, uint32_t entry)
     {
@@ -59,10 +39,6 @@ protected:
     }
 
     SCodeEntry m_Entry = {};
-    SCompiledGameInfo m_Info = {};
-    SCompiledGameInfo* m_pSavedInfo = nullptr;
-    SGameImage m_SavedView;
-    std::vector<uint8_t> m_Image;
     uint8_t m_File[16] = {};
     uint8_t m_Other[16] = {};
 };

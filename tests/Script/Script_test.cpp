@@ -1,4 +1,5 @@
 #include "Code/ValueFixture.h"
+#include "Script/ScriptChunkFixture.h"
 
 #include "Files/Base/Scramble.h"
 #include "Files/Base/Stream.h"
@@ -30,42 +31,17 @@ RValue& Script_Record(CInstance*, CInstance*, RValue& result, int argc, RValue**
     return result;
 }
 
-class ScriptTest : public ::testing::Test
+class ScriptTest : public CScriptChunkTest
 {
 protected:
     void SetUp() override
     {
         m_Codes[0] = {"ovl_Script_scr_a", nullptr};
         m_Codes[1] = {"ovl_Script_scr_record", reinterpret_cast<void (*)()>(&Script_Record)};
-        m_Info.codes = m_Codes;
-        m_Info.codeCount = 2;
-        m_pSavedInfo = g_GameFile.compiled;
-        m_SavedView = g_GameFile.view;
-        g_GameFile.compiled = &m_Info;
-    }
-    void TearDown() override
-    {
-        Script_Free();
-        g_GameFile.compiled = m_pSavedInfo;
-        g_GameFile.view = m_SavedView;
-    }
-    // Builds a file with a script chunk and loads the chunk from it.
-    bool Load(const std::vector<std::optional<SGDScript>>& scripts)
-    {
-        CGameDataWriter writer;
-        GD_WriteScripts(writer, scripts);
-        m_Image = writer.Build();
-        g_GameFile.view = {m_Image.data(), m_Image.size()};
-        const uint32_t offset = writer.ChunkDataOffset("SCPT");
-        const uint32_t size = static_cast<uint32_t>(m_Image.size()) - offset;
-        return Script_Load(m_Image.data() + offset, size, m_Image.data());
+        UseCodes(m_Codes, 2);
     }
 
     SCodeEntry m_Codes[2] = {};
-    SCompiledGameInfo m_Info = {};
-    SCompiledGameInfo* m_pSavedInfo = nullptr;
-    SGameImage m_SavedView;
-    std::vector<uint8_t> m_Image;
 };
 
 TEST_F(ScriptTest, ChunkRoundTripAndLookup)
