@@ -1,33 +1,9 @@
 // url_open of a file name that only the game folder holds opens that file as a file URL.
-#include "Platform/PlatformFixture.h"
-
-#include "MacCompat/MCWorkspace.h"
+#include "Platform/UrlOpenFixture.h"
 
 #include <filesystem>
 
-namespace
-{
-class UrlOpenBundle : public PlatformTest
-{
-protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        MCWorkspace_SetSpawnHook(
-            [this](const std::vector<std::string>& argv, std::string*)
-            {
-                m_spawned.push_back(argv);
-                return 0;
-            });
-    }
-    void TearDown() override
-    {
-        MCWorkspace_SetSpawnHook({});
-        PlatformTest::TearDown();
-    }
-    std::vector<std::vector<std::string>> m_spawned;
-};
-} // namespace
+using UrlOpenBundle = UrlOpenTest;
 
 TEST_F(UrlOpenBundle, AFileOfTheGameFolderOpensAsAFileURL)
 {

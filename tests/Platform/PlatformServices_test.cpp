@@ -1,4 +1,5 @@
 #include "Platform/PlatformFixture.h"
+#include "Platform/UrlOpenFixture.h"
 #include "support/RefusedArguments.h"
 
 #include "Files/IO/PauseEvent.h"
@@ -46,27 +47,6 @@ TEST_F(PlatformServicesTest, FileDigestsReadTheFileOrAnswerEmpty)
     EXPECT_EQ(Text("sha1_file", {std::string("digest.txt")}), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(Text("md5_file", {std::string("missing.txt")}), "");
 }
-
-class UrlOpenTest : public PlatformTest
-{
-protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        MCWorkspace_SetSpawnHook(
-            [this](const std::vector<std::string>& argv, std::string*)
-            {
-                m_spawned.push_back(argv);
-                return 0;
-            });
-    }
-    void TearDown() override
-    {
-        MCWorkspace_SetSpawnHook({});
-        PlatformTest::TearDown();
-    }
-    std::vector<std::vector<std::string>> m_spawned;
-};
 
 TEST_F(UrlOpenTest, RulesOfUrlOpen)
 {
