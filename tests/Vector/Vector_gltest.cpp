@@ -51,6 +51,8 @@ void SetAntiAlias(bool on, double level)
     Test_CallBuiltin("draw_set_swf_aa_level", {level});
 }
 
+::testing::AssertionResult PixelIs(int x, int y, uint32_t expected);
+
 class VectorGL : public DrawGL
 {
 protected:
@@ -67,6 +69,25 @@ protected:
         if (!SWF_ReadData(sprite, bytes.data(), bytes.size(), 0, 0, true)) return false;
         sprite->m_kind = SPRITE_KIND_VECTOR;
         return true;
+    }
+
+    // A red square whose subshape's list holds 65,536 x, y pairs is drawn; with one pair more it is skipped with the
+    // message.
+    void ExpectSkippedPastTheLimit(std::vector<float> SGDVectorSubshape::*list, const char* message)
+    {
+        for (size_t count : {size_t(65536), size_t(65537)})
+        {
+            SGDVectorItem item = SquareShape(1, 10, 10, 30, 30, SolidFill(0xFF0000FF));
+            (item.groups[0].subshapes[0].*list).resize(count * 2, 0.0f);
+            CSprite sprite;
+            ASSERT_TRUE(Read(&sprite, OneFrame({item}, 40, 40)));
+            CDebugConsoleCapture capture;
+            GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+            sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+            const bool drawn = count <= 65536;
+            EXPECT_TRUE(PixelIs(20, 20, drawn ? kRed : kBlack)) << count;
+            EXPECT_EQ(capture.m_Text.find(message) != std::string::npos, !drawn) << count;
+        }
     }
 };
 
@@ -470,19 +491,7 @@ TEST_F(VectorGL, EachClipLayerEndsAtItsOwnDepth)
 
 TEST_F(VectorGL, SubshapesAboveTheirPointLimitAreSkipped)
 {
-    for (size_t count : {size_t(65536), size_t(65537)})
-    {
-        SGDVectorItem item = SquareShape(1, 10, 10, 30, 30, SolidFill(0xFF0000FF));
-        item.groups[0].subshapes[0].fillPoints.resize(count * 2, 0.0f);
-        CSprite sprite;
-        ASSERT_TRUE(Read(&sprite, OneFrame({item}, 40, 40)));
-        CDebugConsoleCapture capture;
-        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
-        sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
-        const bool drawn = count <= 65536;
-        EXPECT_TRUE(PixelIs(20, 20, drawn ? kRed : kBlack)) << count;
-        EXPECT_EQ(capture.m_Text.find("SWF subshape has too many verts!!") != std::string::npos, !drawn) << count;
-    }
+    ExpectSkippedPastTheLimit(&SGDVectorSubshape::fillPoints, "SWF subshape has too many verts!!");
 }
 
 // Version 8 data in a sprite entry: bitmaps and the solid texel come from the sprite's page entries.
@@ -555,19 +564,7 @@ TEST_F(VectorGL, GradientsOfAnEntryDrawFromItsPageEntry)
 TEST_F(VectorGL, SubshapesAboveTheirOffsetLimitAreSkipped)
 {
     SetAntiAlias(true, 1);
-    for (size_t count : {size_t(65536), size_t(65537)})
-    {
-        SGDVectorItem item = SquareShape(1, 10, 10, 30, 30, SolidFill(0xFF0000FF));
-        item.groups[0].subshapes[0].fillOffsets.resize(count * 2, 0.0f);
-        CSprite sprite;
-        ASSERT_TRUE(Read(&sprite, OneFrame({item}, 40, 40)));
-        CDebugConsoleCapture capture;
-        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
-        sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
-        const bool drawn = count <= 65536;
-        EXPECT_TRUE(PixelIs(20, 20, drawn ? kRed : kBlack)) << count;
-        EXPECT_EQ(capture.m_Text.find("SWF subshape has too many aa verts!!") != std::string::npos, !drawn) << count;
-    }
+    ExpectSkippedPastTheLimit(&SGDVectorSubshape::fillOffsets, "SWF subshape has too many aa verts!!");
 }
 
 // collision_shape through its built-in: sprite, shape id, placement and point in; a bool out.
