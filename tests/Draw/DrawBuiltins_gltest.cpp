@@ -1,6 +1,7 @@
 // The graphics group's drawing built-ins on a real device: sprites and backgrounds, colours and primitives, texture
 // filtering, surfaces and saved pictures, checked by the pixels read back.
 #include "GraphicsBuiltins.h"
+#include "support/PngFile.h"
 
 #include "Graphics/DrawFixture.h"
 #include "Runner/StartupFixture.h"
@@ -78,19 +79,6 @@ protected:
         GR_D3D_InitStates();
         m_area.reset();
         DrawGL::TearDown();
-    }
-    // Decoded RGBA pixels of a PNG file, top row first.
-    static std::vector<uint8_t> DecodeFile(const fs::path& path, int* w, int* h)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        *w = *h = 0;
-        if (bytes.empty()) return {};
-        const uint8_t* px = GetPNGPixels(bytes.data(), static_cast<int>(bytes.size()), w, h, false);
-        std::vector<uint8_t> pixels;
-        if (px != nullptr) pixels.assign(px, px + static_cast<size_t>(*w) * *h * 4);
-        FreePNGPixels();
-        return pixels;
     }
     std::unique_ptr<CTempSaveArea> m_area;
     fs::path m_dir;
@@ -797,7 +785,7 @@ TEST_F(DrawBuiltins, SurfacesReadCopyResizeAndSave)
     CCallResult none;
     CallGraphics(none, "surface_save", {RealArg(b), TextArg(surfaceFile.c_str())});
     int w = 0, h = 0;
-    std::vector<uint8_t> px = DecodeFile(surfaceFile, &w, &h);
+    std::vector<uint8_t> px = Test_DecodePngFile(surfaceFile, &w, &h);
     ASSERT_EQ(w, 16);
     ASSERT_EQ(h, 16);
     EXPECT_EQ(px[(10 * 16 + 10) * 4 + 1], 255);
@@ -807,14 +795,14 @@ TEST_F(DrawBuiltins, SurfacesReadCopyResizeAndSave)
     CallReal("draw_clear_alpha", {65280, 0.25});
     const fs::path screenFile = m_dir / "screen.png";
     CallGraphics(none, "screen_save", {TextArg(screenFile.c_str())});
-    px = DecodeFile(screenFile, &w, &h);
+    px = Test_DecodePngFile(screenFile, &w, &h);
     ASSERT_EQ(w, kDrawSize);
     EXPECT_EQ(px[1], 255);
     EXPECT_EQ(px[3], 255);
     const fs::path partFile = m_dir / "part.png";
     CallGraphics(none, "screen_save_part",
                  {TextArg(partFile.c_str()), RealArg(-10), RealArg(0), RealArg(50), RealArg(5)});
-    px = DecodeFile(partFile, &w, &h);
+    px = Test_DecodePngFile(partFile, &w, &h);
     EXPECT_EQ(w, 40);
     EXPECT_EQ(h, 5);
     const fs::path outside = m_dir / "outside.png";

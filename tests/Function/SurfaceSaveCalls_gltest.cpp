@@ -1,6 +1,7 @@
 // surface_save_part writes the named rectangle of a surface to a PNG file of the save area, and a surface of no width
 // or height is never made (on the program's device, opened by GifRecorder_gltest.cpp).
 #include "Draw/GraphicsBuiltins.h"
+#include "support/PngFile.h"
 #include "Graphics/DrawFixture.h"
 #include "support/TempSaveArea.h"
 
@@ -41,18 +42,6 @@ protected:
         RValue_Release(&r);
         return v;
     }
-    // Decoded RGBA pixels of a PNG file, top row first.
-    static std::vector<uint8_t> DecodeFile(const fs::path& path, int* w, int* h)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        *w = *h = 0;
-        const uint8_t* px = GetPNGPixels(bytes.data(), static_cast<int>(bytes.size()), w, h, false);
-        std::vector<uint8_t> pixels;
-        if (px != nullptr) pixels.assign(px, px + static_cast<size_t>(*w) * *h * 4);
-        FreePNGPixels();
-        return pixels;
-    }
 
     std::unique_ptr<CTempSaveArea> m_area;
 };
@@ -72,7 +61,7 @@ TEST_F(SurfaceSaveCalls, APartIsTheRectangleItNames)
     const std::string file = m_area->SaveFolder() + "part.png";
     Call("surface_save_part", {s, file, 2.0, 1.0, 5.0, 3.0});
     int w = 0, h = 0;
-    const std::vector<uint8_t> px = DecodeFile(file, &w, &h);
+    const std::vector<uint8_t> px = Test_DecodePngFile(file, &w, &h);
     ASSERT_EQ(w, 5);
     ASSERT_EQ(h, 3);
     // The red pixel lies one right of and one below the part's corner; the rest is blue.

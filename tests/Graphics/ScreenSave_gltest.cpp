@@ -1,5 +1,6 @@
 // Screen shots: the back buffer read top row first and written as an RGBA PNG that decodes to the same pixels.
 #include "Code/ValueFixture.h"
+#include "support/PngFile.h"
 #include "DrawFixture.h"
 
 #include "Files/Code/ErrorReport.h"
@@ -53,18 +54,6 @@ protected:
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // Decoded pixels of a PNG file (RGBA, top row first) and its size.
-    static std::vector<uint8_t> DecodeFile(const fs::path& path, int* w, int* h)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const uint8_t* px = GetPNGPixels(bytes.data(), static_cast<int>(bytes.size()), w, h, false);
-        std::vector<uint8_t> pixels;
-        if (px != nullptr) pixels.assign(px, px + static_cast<size_t>(*w) * *h * 4);
-        FreePNGPixels();
-        return pixels;
-    }
-
     fs::path m_dir;
 };
 
@@ -94,7 +83,7 @@ TEST_F(ScreenSave, WritesTheWindowAsAPngInAFolderItMakes)
     EXPECT_FALSE(fs::exists(area.Root() + "/data/escape.png"));
     const fs::path file = area.InSave("shots/one.png");
     int w = 0, h = 0;
-    const std::vector<uint8_t> pixels = DecodeFile(file, &w, &h);
+    const std::vector<uint8_t> pixels = Test_DecodePngFile(file, &w, &h);
     ASSERT_EQ(w, kDrawSize);
     ASSERT_EQ(h, kDrawSize);
     const size_t row = static_cast<size_t>(kDrawSize) * 4;
@@ -110,7 +99,7 @@ TEST_F(ScreenSave, PixelsRoundTripThroughBothWritersInsideTheSaveArea)
     // A name in a folder that does not exist yet: the folder is made inside the save area.
     ASSERT_TRUE(write_png_file("shots/new/one.png", one, 1, 1));
     int w = 0, h = 0;
-    std::vector<uint8_t> pixels = DecodeFile(area.InSave("shots/new/one.png"), &w, &h);
+    std::vector<uint8_t> pixels = Test_DecodePngFile(area.InSave("shots/new/one.png"), &w, &h);
     ASSERT_EQ(pixels.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(one, one + 4), pixels);
 
@@ -120,7 +109,7 @@ TEST_F(ScreenSave, PixelsRoundTripThroughBothWritersInsideTheSaveArea)
         words[i] = 0x80000000u | static_cast<uint32_t>(i * 0x010203);
     std::unique_ptr<CBitmap32> bitmap(Bitmap32_FromPixels(3, 2, words.data()));
     ASSERT_TRUE(write_png_file(bitmap.get(), "odd.png"));
-    pixels = DecodeFile(area.InSave("odd.png"), &w, &h);
+    pixels = Test_DecodePngFile(area.InSave("odd.png"), &w, &h);
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     ASSERT_EQ(pixels.size(), words.size() * 4);
