@@ -53,6 +53,16 @@ std::vector<uint8_t> Beep()
     return PcmWave(1, 48000, 16, std::string(2000, '\x10'));
 }
 
+// A sound's bytes as its chunk entry holds them: the wave's length, then the wave.
+std::vector<uint8_t> SoundEntry(const std::vector<uint8_t>& wave)
+{
+    std::vector<uint8_t> entry(4);
+    const uint32_t size = static_cast<uint32_t>(wave.size());
+    std::memcpy(entry.data(), &size, 4);
+    entry.insert(entry.end(), wave.begin(), wave.end());
+    return entry;
+}
+
 TEST(LegacySound, ChunkReadersFillTheTable)
 {
     SGDSound shot{true, "snd_shot", 0, ".wav", "shot.wav", 6, 0.5f, -0.25f, 0, 1};
@@ -90,11 +100,7 @@ TEST(LegacySound, ChunkReadersFillTheTable)
 TEST(LegacySound, FifthPlayRestartsTheFirstSource)
 {
     CALTestContext al;
-    std::vector<uint8_t> entry(4);
-    const std::vector<uint8_t> wave = Beep();
-    const uint32_t size = static_cast<uint32_t>(wave.size());
-    std::memcpy(entry.data(), &size, 4);
-    entry.insert(entry.end(), wave.begin(), wave.end());
+    const std::vector<uint8_t> entry = SoundEntry(Beep());
     SND_SetBufferName("beep.wav");
     const int slot = SND_AddFromMemory(entry.data(), 0);
     SEffectRecord* record = SND_GetRecord(slot);
@@ -123,11 +129,7 @@ TEST(LegacySound, FifthPlayRestartsTheFirstSource)
 TEST(LegacySound, FadeOverOneSecondAtThirtyFramesTakesThirtyTicks)
 {
     CALTestContext al;
-    std::vector<uint8_t> entry(4);
-    const std::vector<uint8_t> wave = PcmWave(1, 48000, 16, std::string(96000, '\x10'));
-    const uint32_t size = static_cast<uint32_t>(wave.size());
-    std::memcpy(entry.data(), &size, 4);
-    entry.insert(entry.end(), wave.begin(), wave.end());
+    const std::vector<uint8_t> entry = SoundEntry(PcmWave(1, 48000, 16, std::string(96000, '\x10')));
     const int playing = SND_AddFromMemory(entry.data(), 0);
     const int stopped = SND_AddFromMemory(entry.data(), 0);
     SND_Play(nullptr, playing, true);
@@ -150,11 +152,7 @@ TEST(LegacySound, FadeOverOneSecondAtThirtyFramesTakesThirtyTicks)
 TEST(LegacySound, FadesCountInFramesOfTheGamesRate)
 {
     CALTestContext al;
-    std::vector<uint8_t> entry(4);
-    const std::vector<uint8_t> wave = Beep();
-    const uint32_t size = static_cast<uint32_t>(wave.size());
-    std::memcpy(entry.data(), &size, 4);
-    entry.insert(entry.end(), wave.begin(), wave.end());
+    const std::vector<uint8_t> entry = SoundEntry(Beep());
     const int slot = SND_AddFromMemory(entry.data(), 0);
     ASSERT_NE(SND_GetRecord(slot), nullptr);
     const bool savedFormat = g_bNewFormatData;
@@ -199,11 +197,7 @@ TEST(LegacySound, UnreadableWaveAndStopBySlot)
     EXPECT_EQ(SND_GetRecord(unreadable), nullptr);
     EXPECT_EQ(console.m_Text, "error on loading sfx\n");
 
-    std::vector<uint8_t> entry(4);
-    const std::vector<uint8_t> wave = Beep();
-    const uint32_t size = static_cast<uint32_t>(wave.size());
-    std::memcpy(entry.data(), &size, 4);
-    entry.insert(entry.end(), wave.begin(), wave.end());
+    const std::vector<uint8_t> entry = SoundEntry(Beep());
     const int first = SND_AddFromMemory(entry.data(), 0);
     const int second = SND_AddFromMemory(entry.data(), 0);
     SND_Play(nullptr, first, true);
@@ -262,11 +256,7 @@ TEST(LegacySound, DeletingASoundStopsItsSourcesBeforeItsBytesGo)
 // Music slots hold no record; slots outside the table are refused by every call.
 TEST(LegacySound, InitStartsTheSlotsOverAndQuitFreesThem)
 {
-    std::vector<uint8_t> entry(4);
-    const std::vector<uint8_t> wave = Beep();
-    const uint32_t size = static_cast<uint32_t>(wave.size());
-    std::memcpy(entry.data(), &size, 4);
-    entry.insert(entry.end(), wave.begin(), wave.end());
+    const std::vector<uint8_t> entry = SoundEntry(Beep());
     // The gain the last play gave the slot's first source.
     auto gain = [](int slot) { return AL_FindSource(alcGetCurrentContext(), SND_GetRecord(slot)->sources[0])->gain; };
 
