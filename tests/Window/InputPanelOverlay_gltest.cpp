@@ -25,6 +25,7 @@
 #include "Mac_Runner/TKGLView.h"
 #include "support/BuiltinCall.h"
 
+#include <functional>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -199,11 +200,15 @@ protected:
         m_height = 400;
     }
 
-    // Draws one frame of the overlay and gives back the pixels of the view as RGB, read before the frame is shown.
-    std::vector<uint32_t> DrawFrame()
+    // Draws one frame of the overlay (or of what draw draws instead) and gives back the pixels of the view as RGB,
+    // read before the frame is shown.
+    std::vector<uint32_t> DrawFrame(const std::function<void()>& draw = {})
     {
         m_delegate->beginFrame();
-        m_delegate->updateRenderMessageWindow();
+        if (draw)
+            draw();
+        else
+            m_delegate->updateRenderMessageWindow();
         GR_Batch_Flush();
         std::vector<uint32_t> rgba(static_cast<size_t>(m_width) * m_height);
         glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -216,6 +221,13 @@ protected:
         int left = 0, top = 0, right = 0, bottom = 0;
         uint32_t darkest = 0xFFFFFF;
     };
+    static void ExpectSameBox(const SInk& shown, const SInk& placed)
+    {
+        EXPECT_EQ(shown.left, placed.left);
+        EXPECT_EQ(shown.top, placed.top);
+        EXPECT_EQ(shown.right, placed.right);
+        EXPECT_EQ(shown.bottom, placed.bottom);
+    }
     // The box of the pixels in [x0, x1) x [y0, y1) that are not the background.
     SInk InkOf(const std::vector<uint32_t>& rgba, uint32_t background, int x0, int y0, int x1, int y1) const
     {
@@ -335,19 +347,15 @@ TEST_F(InputPanelLayoutTest, TheLabelIsWrittenAtTheTopLeftOfThePanel)
     const SInk shown = InkOf(DrawFrame(), panel, 100, 100, 300, 170);
     ASSERT_TRUE(shown.found);
 
-    m_delegate->beginFrame();
-    GR_Draw_RectangleColour(100, 100, 300, 170, panel, panel, panel, panel, false);
-    GR_Text_DrawColour("HH", -1, 140, 0, 0, 0, 130, 130, 1.0f, 0);
-    GR_Batch_Flush();
-    std::vector<uint32_t> rgba(static_cast<size_t>(m_width) * m_height);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    m_delegate->endFrame();
+    const std::vector<uint32_t> rgba = DrawFrame(
+        [&]
+        {
+            GR_Draw_RectangleColour(100, 100, 300, 170, panel, panel, panel, panel, false);
+            GR_Text_DrawColour("HH", -1, 140, 0, 0, 0, 130, 130, 1.0f, 0);
+        });
     const SInk placed = InkOf(rgba, panel, 100, 100, 300, 170);
     ASSERT_TRUE(placed.found);
-    EXPECT_EQ(shown.left, placed.left);
-    EXPECT_EQ(shown.top, placed.top);
-    EXPECT_EQ(shown.right, placed.right);
-    EXPECT_EQ(shown.bottom, placed.bottom);
+    ExpectSameBox(shown, placed);
     EXPECT_EQ(shown.darkest, 0u) << "the label is black";
     GR_Text_Free();
 }
@@ -368,21 +376,17 @@ TEST_F(InputPanelLayoutTest, TheMessageIsCentredBelowTheBoxTop)
     const SInk shown = InkOf(DrawFrame(), panel, 100, 100, 300, 190);
     ASSERT_TRUE(shown.found);
 
-    m_delegate->beginFrame();
-    GR_Draw_RectangleColour(100, 100, 300, 190, panel, panel, panel, panel, false);
-    GR_Text_SetHAlign(1);
-    GR_Text_DrawColour("HH", -1, 140, 0, 0, 0, 200, 150, 1.0f, 0);
-    GR_Text_SetHAlign(0);
-    GR_Batch_Flush();
-    std::vector<uint32_t> rgba(static_cast<size_t>(m_width) * m_height);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    m_delegate->endFrame();
+    const std::vector<uint32_t> rgba = DrawFrame(
+        [&]
+        {
+            GR_Draw_RectangleColour(100, 100, 300, 190, panel, panel, panel, panel, false);
+            GR_Text_SetHAlign(1);
+            GR_Text_DrawColour("HH", -1, 140, 0, 0, 0, 200, 150, 1.0f, 0);
+            GR_Text_SetHAlign(0);
+        });
     const SInk placed = InkOf(rgba, panel, 100, 100, 300, 190);
     ASSERT_TRUE(placed.found);
-    EXPECT_EQ(shown.left, placed.left);
-    EXPECT_EQ(shown.top, placed.top);
-    EXPECT_EQ(shown.right, placed.right);
-    EXPECT_EQ(shown.bottom, placed.bottom);
+    ExpectSameBox(shown, placed);
     EXPECT_LT(placed.left, 200);
     EXPECT_GT(placed.right, 200);
     EXPECT_EQ(shown.darkest, 0u) << "the message is black";
