@@ -196,12 +196,11 @@ TEST_F(ClientSocket, ASendNeedingMoreThanTwiceTheQueueArrivesWhole)
     const int socket = link.socket, peer = link.peer;
     tkSocket* client = link.client;
     const std::string head = Pattern(256 * 1024, 'a', 23);
-    std::string tail;
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(head)), double(head.size())}), head.size());
     ASSERT_TRUE(client->HasQueuedBytes());
     // One byte past twice the queue's room.
     const int64_t more = 2 * int64_t(client->m_QueueSize) + 1 - client->m_QueueUsed;
-    tail = Pattern(static_cast<size_t>(more), 'A', 19);
+    const std::string tail = Pattern(static_cast<size_t>(more), 'A', 19);
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(tail)), double(tail.size())}), tail.size());
     EXPECT_GE(client->m_QueueSize, client->m_QueueUsed);
     Widen(link);
@@ -315,7 +314,6 @@ TEST_F(ClientSocket, ASendIntoTheRoomSentBytesLeftArrivesInOrder)
     const int socket = link.socket, peer = link.peer;
     tkSocket* client = link.client;
     const std::string head = Pattern(256 * 1024, 'a', 23);
-    std::string tail;
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(head)), double(head.size())}), head.size());
     // The peer reads a part: the polls meanwhile send more of the queue, from further along it.
     std::string got = ReadPeer(peer, 64 * 1024);
@@ -325,7 +323,7 @@ TEST_F(ClientSocket, ASendIntoTheRoomSentBytesLeftArrivesInOrder)
     ASSERT_GT(client->m_QueueStart, 0);
     const int32_t size = client->m_QueueSize;
     // Exactly the room left behind the waiting bytes once they move to the front.
-    tail = Pattern(static_cast<size_t>(size - client->m_QueueUsed), 'A', 19);
+    const std::string tail = Pattern(static_cast<size_t>(size - client->m_QueueUsed), 'A', 19);
     ASSERT_GT(client->m_QueueStart + client->m_QueueUsed + int64_t(tail.size()), int64_t(size));
     ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(tail)), double(tail.size())}), tail.size());
     EXPECT_EQ(client->m_QueueSize, size);
