@@ -56,7 +56,8 @@ protected:
             Function("ext_plus", 3, "ext_add", {2, 2}),       Function("ext_hello", 5, "ext_greet", {1}, 1),
             Function("string_length", 7, "ext_calls", {}),    Function("ext_inits", 8, "ext_init_count", {}),
             Function("ext_finals", 9, "ext_final_count", {}), Function("ext_init", 10, "ext_init", {}),
-            Function("ext_final", 11, "ext_final", {}),       Function("ext_missing", 12, "no_symbol", {})};
+            Function("ext_final", 11, "ext_final", {}),       Function("ext_missing", 12, "no_symbol", {}),
+            Function("ext_first", 0, "ext_add", {2, 2})};
         SGDExtensionFile runner{true, "runner.dll", "", "", 1, {Function("string_upper", 20, "ext_add", {2, 2})}};
         return {{true, "Tests", "", "", {file}}, {true, EXTENSION_RUNNER_PACKAGE, "", "", {runner}}};
     }
@@ -164,6 +165,11 @@ TEST_F(Extensions, PrepareBindsLooksUpAndCalls)
     EXPECT_STREQ(result.pString->m_pText, "hello you");
     RValue_Release(&name);
     RValue_Release(&result);
+
+    EXPECT_EQ(CallReal(0, {MakeReal(1), MakeReal(1)}), 2);
+    Extension_Clear();
+    EXPECT_EQ(CallReal(0, {MakeReal(1), MakeReal(1)}), -999) << "cleared packages leave no id bound, 0 included";
+    EXPECT_EQ(CallReal(3, {MakeReal(2), MakeReal(5)}), -999);
 }
 
 TEST_F(Extensions, InitAndFinalFunctions)
