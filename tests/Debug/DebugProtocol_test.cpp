@@ -333,6 +333,16 @@ TEST_F(DebugProtocol, ArraysAreReadOnlyByHandlesSentSinceTheLastStatus)
     Put<int32_t>(status, 0);
     m_link.Ask(Request(1, status));
     EXPECT_EQ(rowsSent(handle, 0), 0u); // an array handle from before the last status
+
+    // A link that goes away gives up the arrays it was sent: their references go, and the next debugger cannot
+    // read them by the old handles.
+    const int refs = cell->pArray->m_Refs;
+    m_link.Ask(Request(11, globals));
+    EXPECT_EQ(cell->pArray->m_Refs, refs + 1);
+    Debug_SetConnected(false);
+    EXPECT_EQ(cell->pArray->m_Refs, refs);
+    Debug_SetConnected(true);
+    EXPECT_EQ(rowsSent(handle, 0), 0u);
     RValue_Release(cell);
 }
 
