@@ -370,6 +370,27 @@ TEST_F(D3DBuiltins, FrustumPlanesAndTheSphereTest)
     GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
 }
 
+// A game's end puts the matrix stack back to its identity bottom entry and the frustum planes back to their start:
+// a restarted game sees neither what it pushed nor the frustum it built.
+TEST_F(D3DBuiltins, TheGamesEndClearsTheMatrixStackAndTheFrustum)
+{
+    const float s[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    CCallResult r;
+    CallGraphics(r, "matrix_stack_push", {MatrixArg(s)});
+    ASSERT_EQ(CallReal("matrix_stack_is_empty"), 0);
+    CallReal("d3d_set_projection_ext", {0, 0, -10, 0, 0, 0, 0, 1, 0, 90, 1, 1, 100});
+    CallReal("frustum_build");
+    ASSERT_EQ(CallReal("frustum_test_sphere", {1, 1, 1, 0}), 1);
+
+    Draw_ResetState();
+    EXPECT_EQ(CallReal("matrix_stack_is_empty"), 1);
+    EXPECT_EQ(CallArrayResult("matrix_stack_top"), identity);
+    EXPECT_EQ(CallReal("frustum_test_sphere", {1, 1, 1, 0}), 0); // the start planes reject it
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+    GR_Draw_SetColour(0xFFFFFF);
+}
+
 TEST_F(D3DBuiltins, LightTableAndGetters)
 {
     ErrorCapture errors;

@@ -169,3 +169,36 @@ TEST_F(SpriteFontDraw, TransformedFormsScaleTheFramesAndMatchThePlainForms)
     Font_Delete(font);
     Sprite_Delete(sprite);
 }
+
+// The plain forms draw a sprite font's frames upright: the foot of a tall frame stays under its head.
+TEST_F(SpriteFontDraw, PlainFormsDrawTheFramesUpright)
+{
+    // One 2 x 120 frame: a turn of a degree would move its foot two pixels across.
+    const int sprite = Sprite_AddEmpty();
+    CSprite* s = Sprite_Data(sprite);
+    ASSERT_NE(s, nullptr);
+    const std::vector<uint32_t> red(2 * 120, kRed);
+    s->CreateFromBitmap(red.data(), 2, 120, false, false, false, false, 0, 0, true);
+    const int font = Font_AddSpriteExt(sprite, "A", false, 0);
+    ASSERT_GE(font, 0);
+    GR_Text_SetFont(font);
+    for (const bool fourColours : {false, true})
+    {
+        SCOPED_TRACE(fourColours);
+        GR_D3D_Clear(kWhite, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        if (fourColours)
+            GR_Text_DrawColour("A", -1, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 10, 20, 1.0f, 0xFFFFFF);
+        else
+            GR_Text_Draw("A", -1, -1, 10, 20);
+        for (const int y : {21, 138})
+        {
+            EXPECT_EQ(PixelAt(9, y), kWhite) << y;
+            EXPECT_EQ(PixelAt(10, y), kRed) << y;
+            EXPECT_EQ(PixelAt(11, y), kRed) << y;
+            EXPECT_EQ(PixelAt(12, y), kWhite) << y;
+        }
+    }
+    GR_Text_SetFont(-1);
+    Font_Delete(font);
+    Sprite_Delete(sprite);
+}

@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -22,7 +27,7 @@ namespace
 struct SFixedFont
 {
     std::vector<uint8_t> image;
-    SFixedFont()
+    explicit SFixedFont(int count = 1)
     {
         SGDFont font;
         font.name = "fixed";
@@ -32,7 +37,7 @@ struct SFixedFont
             font.glyphs.push_back({c, 0, 0, 8, 20, static_cast<int16_t>(c == ' ' ? 4 : letter ? 10 : 6), 0});
         }
         CGameDataWriter writer;
-        GD_WriteFont(writer, {font}, {});
+        GD_WriteFont(writer, std::vector<std::optional<SGDFont>>(static_cast<size_t>(count), font), {});
         image = writer.Build();
         const uint32_t off = writer.ChunkDataOffset("FONT");
         uint32_t size;
@@ -189,4 +194,21 @@ TEST(TextBuiltins, RegisteredRowsMeasureAndSetState)
     F_DrawSetHalign_Direct(7);
     EXPECT_EQ(GR_Text_GetHAlign(), 0);
     GR_Text_Free();
+}
+
+// A run draws its text in the default font until the game sets one, whatever fonts it has: a process of its own shows
+// the run's start.
+TEST(TextBuiltins, ARunStartsInTheDefaultFont)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int width = g_DebugFontGlyphs['A' - 32][2];
+    EXPECT_EXIT(
+        {
+            SFixedFont fixed(2);
+            Text_RegisterBuiltins();
+            std::fprintf(stderr, "font %d width %g\n", GR_Text_GetFont(),
+                         Test_CallBuiltinValue("string_width", {"A"}).val);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "font -1 width " + std::to_string(width) + "\n");
 }

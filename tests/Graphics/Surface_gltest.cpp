@@ -660,3 +660,25 @@ TEST_F(Surfaces, DrawingToTheWindowSelectsItsOwnDrawBuffer)
     ResetRenderTargets();
     SetFramebufferTarget(0, kDrawSize, kDrawSize);
 }
+
+// A window found without a draw buffer draws to its back buffer again once a surface target is reset.
+TEST_F(Surfaces, ResettingASurfaceTargetSelectsTheWindowsDrawBuffer)
+{
+    ResetRenderTargets();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_NONE);
+    const int s = GR_Surface_Create(8, 8, -1);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    GR_Draw_Clear(0xFFFF0000);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GLint buffer = 0;
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    EXPECT_EQ(static_cast<GLenum>(buffer), static_cast<GLenum>(GL_BACK));
+    GR_Draw_SetColour(0x0000FF);
+    GR_Draw_Rectangle(false, 10, 10, 20, 20);
+    EXPECT_EQ(WindowPixel(15, 15), kRed);
+    glDrawBuffer(GL_BACK);
+    ResetRenderTargets();
+    SetFramebufferTarget(0, kDrawSize, kDrawSize);
+}

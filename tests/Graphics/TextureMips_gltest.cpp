@@ -396,6 +396,7 @@ TEST_F(TextureMips, PVRAndSixteenBitRawPagesUploadTheirPixels)
         CDebugConsoleCapture console;
         LoadTexture(t, true, 0);
         EXPECT_EQ(console.m_Text, c.console);
+        EXPECT_EQ(t->format, c.format); // loading keeps the format the page was found to have
         if (c.texels.empty())
         {
             if (t->glName == -1)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -165,4 +167,17 @@ TEST(WindowSettings, ColourKeepsItsLow24Bits)
     GR_Window_SetMaxWidth(-1);
     GR_Window_SetMinHeight(-1);
     GR_Window_SetMaxHeight(-1);
+}
+
+// The application surface is 640 x 480 until the game sizes it: the size its first surface is made at. A process of
+// its own shows the run's start.
+TEST(ApplicationSurfaceStart, Is640By480UntilTheGameSizesIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::fprintf(stderr, "size %d %d\n", GR_AppSurface_GetWidth(), GR_AppSurface_GetHeight());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "size 640 480\n");
 }

@@ -345,6 +345,37 @@ TEST_F(SkeletonSprite, BoundsAndCollisionsFollowTheBoundingPolygon)
     EXPECT_FALSE(s.GetBoundingBox(box, 0, 50, 50, 1, 1, 0));
     EXPECT_FALSE(s.CollidePoint(0, 50, 50, 1, 1, 0, 50, 50));
 }
+
+// A skeleton meets a sprite's instance where the hit box and the sprite's box share a pixel; a sprite that is missing,
+// or an instance scaled to nothing along either axis, meets nothing.
+TEST_F(SkeletonSprite, ASkeletonMeetsASpritesInstanceOnlyWhereItsBoxIs)
+{
+    SGDSprite box;
+    box.name = "spr_box";
+    box.width = box.height = 10;
+    m_image = BuildSpriteImage({SkeletonSpriteEntry(false), box}, false, 1);
+    m_image.Load();
+    ASSERT_EQ(Sprite_Data(1)->m_numFrames, 1);
+    CSkeletonInstance s(Skeleton());
+    const struct
+    {
+        const char* name;
+        int sprite;
+        float x, y, xscale, yscale;
+        bool hit;
+    } cases[] = {
+        {"over the hit box", 1, 55, 55, 1, 1, true}, {"beside it", 1, 75, 55, 1, 1, false},
+        {"no such sprite", 7, 55, 55, 1, 1, false},  {"no width", 1, 55, 55, 0, 1, false},
+        {"no height", 1, 55, 55, 1, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t bbox[4] = {static_cast<int32_t>(c.x), static_cast<int32_t>(c.y),
+                                 static_cast<int32_t>(c.x + 9 * c.xscale), static_cast<int32_t>(c.y + 9 * c.yscale)};
+        EXPECT_EQ(s.CollideSprite(0, 50, 50, 1, 1, 0, c.sprite, bbox, 0, c.x, c.y, c.xscale, c.yscale, 0), c.hit)
+            << c.name;
+    }
+}
 } // namespace
 
 // The kit reads files through the runner's hook: every byte of a regular file, nothing for a missing file or a

@@ -95,6 +95,34 @@ TEST_F(SpriteStream, Version800KeepsTheWrittenMasks)
     EXPECT_EQ(sprite.m_numFrames, 0);
 }
 
+// Two frames sharing one written mask: switching precise collision off and on makes a mask of each frame's alpha,
+// and the sprite records its masks as one a frame.
+TEST_F(SpriteStream, PreciseSwitchedOnAgainMakesAMaskForEachFrame)
+{
+    CStream stream(0);
+    for (int v : {800, 0, 0, 2})
+        stream.WriteInteger(v);
+    WriteFrame(&stream);
+    WriteFrame(&stream);
+    stream.WriteBoolean(false); // one mask for both frames
+    for (int v : {800, 4, 2, 0, 0, 0, 0})
+        stream.WriteInteger(v);
+    for (int i = 0; i < 8; ++i)
+        stream.WriteBoolean(true);
+    stream.SetPosition(0);
+    CSprite sprite;
+    ASSERT_TRUE(sprite.LoadFromStream(&stream));
+    ASSERT_EQ(sprite.m_masks.size(), 1u);
+    EXPECT_FALSE(sprite.m_bMaskPerFrame);
+
+    sprite.SetPrecise(false);
+    sprite.SetPrecise(true);
+    ASSERT_EQ(sprite.m_masks.size(), 2u);
+    EXPECT_TRUE(sprite.m_bMaskPerFrame);
+    for (const CMask& mask : sprite.m_masks)
+        EXPECT_EQ(mask.data, (std::vector<uint8_t>{1, 1, 0, 0, 1, 1, 0, 0})); // the red left half
+}
+
 TEST_F(SpriteStream, TableOfCompressedSlots)
 {
     CStream stream(0);
