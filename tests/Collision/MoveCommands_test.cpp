@@ -86,6 +86,18 @@ TEST_F(MoveCommands, BounceTurnsTheBlockedSpeeds)
     EXPECT_FLOAT_EQ(m->m_hspeed, 3.0f);
     EXPECT_FLOAT_EQ(m->m_vspeed, -5.0f);
 
+    // Off a wall at the side only the horizontal speed turns.
+    Restart(false);
+    Add(m_wall, 100, 0);
+    Add(m_wall, 100, 16);
+    Add(m_wall, 100, 32);
+    CInstance* s = Add(m_mover, 80, 16);
+    s->SetHSpeed(5);
+    s->SetVSpeed(3);
+    Command_MoveBounce(s, false, false);
+    EXPECT_FLOAT_EQ(s->m_hspeed, -5.0f);
+    EXPECT_FLOAT_EQ(s->m_vspeed, 3.0f);
+
     // A lone block met only on the diagonal turns both.
     Restart(false);
     Add(m_wall, 20, 20);

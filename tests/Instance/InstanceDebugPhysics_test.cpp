@@ -11,6 +11,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_shape.h>
+#include <box2d/b2_world.h>
 #include "Files/Variable/VariableNames.h"
 
 #include <sstream>
@@ -189,5 +190,35 @@ TEST_F(InstancePhysics, BodyIsMadeAndItsBuildingFixtureGivenBack)
     EXPECT_EQ(PhysicsFixture_Find(before + 1), nullptr);
     PhysicsFixture_Delete(before);
     PhysicsFixture_Delete(after);
+    Sprite_Delete(sprite);
+}
+
+// instance_change into an object without physics destroys the body in its world and leaves the instance without one,
+// so that nothing destroys it again when the instance goes.
+TEST_F(InstancePhysics, ChangeToAnObjectWithoutPhysicsDropsTheBody)
+{
+    SGDObject box = MakeObject("obj_box");
+    box.usesPhysics = true;
+    box.shape = 1;
+    box.points = {{0, 0}, {10, 0}, {10, 4}};
+    box.density = 1.0f;
+    CObjectImage image({box, MakeObject("obj_plain")});
+    ASSERT_TRUE(image.Load());
+    CPhysicsWorld* world = new CPhysicsWorld(60, 0.1f);
+    g_CurrentRoom->m_pPhysicsWorld = world;
+
+    const int sprite = Sprite_AddEmpty();
+
+    CInstance* b = Spawn(0, 100001, 20, 30);
+    b->m_spriteIndex = sprite;
+    b->CreatePhysicsFixture(g_CurrentRoom);
+    ASSERT_NE(b->m_pPhysicsBody, nullptr);
+    EXPECT_EQ(world->m_pWorld->GetBodyCount(), 1);
+    b->ChangeObject(1);
+    EXPECT_EQ(b->m_pPhysicsBody, nullptr);
+    EXPECT_EQ(world->m_pWorld->GetBodyCount(), 0);
+    b->RelinkAfterObjectChange();
+    InstanceIdHash->DeleteValue(100001, b);
+    delete b;
     Sprite_Delete(sprite);
 }
