@@ -221,3 +221,16 @@ TEST_F(CollectorStep, AnEntryInTheWrongSlotIsReportedAndKept)
     CollectInFrame(0);
     EXPECT_FALSE(IsLive(loose));
 }
+
+// A method value is as young as any new object: nothing holds it, so the first young step frees it.
+TEST_F(CollectorStep, AYoungStepFreesAMethodValueNothingHolds)
+{
+    RValue method;
+    RValue_NewScriptRef(&method);
+    const TKObjectBase* ref = method.pObj;
+    const int place = ref->m_objectTableIndex;
+    ASSERT_GE(place, 0);
+    ASSERT_EQ(g_ObjectTable.m_pObjects[place], ref);
+    CollectInFrame(0);
+    EXPECT_NE(g_ObjectTable.m_pObjects[place], ref) << "a young step kept a method value nothing holds";
+}

@@ -251,6 +251,10 @@ TEST_F(Confinement, OrdinaryNamesMapIntoBothPlaces)
     const std::string folder = InGame("");
     LoadSave_MapToBundle(path, sizeof path, folder.c_str());
     EXPECT_EQ(std::string(path), folder.substr(0, folder.size() - 1));
+    // Written to, it stands for the save folder, likewise without a closing separator.
+    const std::string save = InSave("");
+    LoadSave_MapToSaveArea(path, sizeof path, folder.c_str());
+    EXPECT_EQ(std::string(path), save.substr(0, save.size() - 1));
     // A mapped path that does not fit the caller's buffer, terminator included, gives an empty text.
     const std::string fits = InSave("a.txt");
     std::vector<char> small(fits.size(), 'x');
