@@ -82,6 +82,7 @@ TEST(CollisionBox, BoxStageTable)
         {"rectangle max x at left", Collision_RectangleMeetsBox(box, 0, 30, 10, 40)},
         {"rectangle corners reversed", Collision_RectangleMeetsBox(box, 50, 60, 30, 40)},
         {"ellipse centre column crosses", Collision_EllipseMeetsBox(box, 20, 0, 30, 25)},
+        {"ellipse centre row crosses", Collision_EllipseMeetsBox(box, -30, 25, 12, 45)},
         {"ellipse reaching a corner", Collision_EllipseMeetsBox(box, 0, 0, 20, 30)},
         {"!ellipse corner outside curve", !Collision_EllipseMeetsBox(box, 0, 0, 12, 22)},
         {"flat ellipse as rectangle", Collision_EllipseIsFlat(5, 30, 5.2f, 60)},

@@ -392,6 +392,29 @@ TEST_F(ParticleKitTest, WaterKeepsItsMomentumWithoutDampingAndLosesEnergyWithIt)
         }
 }
 
+// Particles made on top of each other are pushed apart by their pressure, but a particle whose pairs together would
+// push it further than a quarter diameter in a step has them scaled down: the first step of a heap at rest moves no
+// particle further, and the corners, pushed only outwards, go that far.
+TEST_F(ParticleKitTest, AHeapMadeAtRestSpreadsAtMostAQuarterDiameterInItsFirstStep)
+{
+    m_world->SetGravity(b2Vec2(0, 0));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            Particle(b2Vec2(0.2f * static_cast<float>(x), 0.2f * static_cast<float>(y)));
+    const std::vector<b2Vec2> before(m_system->GetPositionBuffer(), m_system->GetPositionBuffer() + 25);
+    Step();
+    const float limit = 0.25f * 2.0f * m_system->GetRadius();
+    for (int32_t i = 0; i < 25; ++i)
+    {
+        const float moved = (m_system->GetPositionBuffer()[i] - before[static_cast<size_t>(i)]).Length();
+        EXPECT_LE(moved, limit * 1.0001f) << i;
+        if (i == 0 || i == 4 || i == 20 || i == 24)
+        {
+            EXPECT_NEAR(moved, limit, 1e-3f * limit) << i;
+        }
+    }
+}
+
 TEST_F(ParticleKitTest, FreeFallMatchesABodyAndGravityScaleZeroHolds)
 {
     b2BodyDef def;
@@ -687,22 +710,25 @@ TEST_F(ParticleKitTest, ElasticParticlesArePulledBackTowardsTheirGroupsShape)
     }
 }
 
-// A group whose lattice box holds more than the limit is still made when the points inside the shape are fewer.
+// A group whose lattice box holds more than the limit is still made when the points inside the shape are fewer; the
+// points are counted up to a box of four times the limit, here 2000 by 2000.
 TEST_F(ParticleKitTest, AThinDiagonalShapeCountsOnlyItsInsidePoints)
 {
-    m_system->SetRadius(0.001f); // lattice spacing 1.5 mm
-    const b2Vec2 strip[4] = {{0, 0}, {0.02f, 0}, {2.25f, 2.25f}, {2.23f, 2.25f}};
+    m_system->SetRadius(1.0f / 2048.0f); // lattice spacing 0.75 / 1024, exact in binary
+    const float side = 1999.0f * 0.75f / 1024.0f;
+    const float width = 0.013f;
+    const b2Vec2 strip[4] = {{0, 0}, {width, 0}, {side, side}, {side - width, side}};
     const SParticleShape thin = ParticleShape_Polygon(strip, 4, 0.0f);
     CParticleGroup* group = Group(thin, b2Vec2(0, 0));
     ASSERT_NE(group, nullptr);
-    // About the strip's area over a lattice cell: 0.045 / 0.0015².
-    EXPECT_GT(group->GetParticleCount(), 15000);
-    EXPECT_LT(group->GetParticleCount(), 25000);
+    // About the strip's area over a lattice cell: 0.013 * 1.464 / (0.75 / 1024)².
+    EXPECT_GT(group->GetParticleCount(), 30000);
+    EXPECT_LT(group->GetParticleCount(), 41000);
     for (int32_t i = 0; i < m_system->GetParticleCount(); i += 97)
         EXPECT_TRUE(thin.TestPoint(b2Transform(b2Vec2(0, 0), b2Rot(0)), m_system->GetPositionBuffer()[i])) << i;
 
-    // A full square of that box holds more than the limit inside it: refused.
-    const SParticleShape full = ParticleShape_Box(1.125f, 1.125f);
+    // A full square of nearly that box holds more than the limit inside it: refused.
+    const SParticleShape full = ParticleShape_Box(side / 2.0f, side / 2.0f);
     const int32_t before = m_system->GetParticleCount();
     EXPECT_EQ(Group(full, b2Vec2(0, 0)), nullptr);
     EXPECT_EQ(m_system->GetParticleCount(), before);

@@ -79,6 +79,30 @@ TEST_F(RoomTest, LegacyTileOperations)
     EXPECT_EQ(other.FindTileAt(7, 15, 5), 1);
 }
 
+// Layer operations on a tile array filled to its last slot (ten added tiles here; a room entered from its resource
+// holds exactly its tiles) stay inside it.
+TEST_F(RoomTest, TileLayerOperationsOnAFullArray)
+{
+    CRoom room;
+    for (int i = 0; i < 10; ++i)
+        room.AddTileRecord(Tile(static_cast<float>(20 * i), 0, 10, 10, i < 5 ? 100.0f : 50.0f));
+    ASSERT_EQ(room.m_tileCount, room.m_tileCapacity);
+    room.SetTileLayerVisible(50, false);
+    room.ShiftTileLayer(50, 1, 2);
+    room.SetTileLayerDepth(50, 60);
+    EXPECT_EQ(room.FindTileAt(60, 185, 5), 9);
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        const SRoomTile& t = room.m_pTiles[i];
+        EXPECT_EQ(t.depth, i < 5 ? 100.0f : 60.0f);
+        EXPECT_EQ(t.visible, i < 5);
+        EXPECT_EQ(t.x, static_cast<float>(20 * i + (i < 5 ? 0 : 1)));
+    }
+    room.DeleteTileLayer(60);
+    EXPECT_EQ(room.m_tileCount, 5);
+}
+
 TEST_F(RoomTest, RoomRecordRoundTrip)
 {
     g_bNewFormatData = true;

@@ -165,6 +165,25 @@ TEST(GameFileWalk, TexturePagesAreRenumberedByTheTextureReader)
     EXPECT_EQ(image.U32(secondPage + 20) & 0xFFFF, 5u);
 }
 
+// TXTR before TPAG: the page entries are not known yet when the textures are made, so they keep the numbers they
+// were written with, and the log says that nothing was renumbered.
+TEST(GameFileWalk, TexturePagesAfterTheTexturesKeepTheirNumbers)
+{
+    ResetLoaderState();
+    CGameDataWriter writer;
+    GD_WriteTxtr(writer, {SGDTexturePage{0, 0, {0x89, 'P', 'N', 'G'}}, SGDTexturePage{1, 0, {1, 2, 3, 4}}}, false);
+    const auto pages = GD_WriteTpag(writer, {SGDPageEntry{.tex = 1}});
+    auto bytes = writer.Build();
+    CTestImage image(bytes);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(LoadBothPasses(image));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("TXTR: no texture page entries to renumber\n"), std::string::npos) << log;
+    const auto& map = Texture_IndexMap();
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(image.U32(writer.Resolve(pages[0]) + 20) & 0xFFFF, 1u);
+}
+
 // The pre-pass finds the header, CODE, STRG and VARI wherever they stand; the header is read first, so chunks in
 // front of it are still read in its code format.
 TEST(GameFileWalk, PrePassFindsItsChunksInAnyOrder)
