@@ -246,6 +246,11 @@ TEST_F(D3DBuiltins, MatrixBuildersAndProducts)
     CCallResult r;
     CallGraphics(r, "matrix_transform_vertex", {MatrixArg(translate), RealArg(1), RealArg(2), RealArg(3)});
     EXPECT_EQ(r.Reals(), (std::vector<double>{11, 22, 33}));
+    // Every cell of the first three columns takes part: x, y and z scale rows 0 to 2, row 3 adds.
+    const float general[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    CCallResult g;
+    CallGraphics(g, "matrix_transform_vertex", {MatrixArg(general), RealArg(1), RealArg(2), RealArg(3)});
+    EXPECT_EQ(g.Reals(), (std::vector<double>{51, 58, 65}));
 
     const float rotate[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     CCallResult product;

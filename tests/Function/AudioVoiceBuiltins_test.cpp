@@ -88,10 +88,18 @@ TEST_F(AudioVoiceBuiltins, RetiredMusicFunctionsSaySoAndDoNothing)
 TEST_F(AudioVoiceBuiltins, NoAudioLeavesThemWithoutEffect)
 {
     const double voice = Test_CallBuiltin("audio_play_sound", {0, 1, 1});
+    const double paused = Test_CallBuiltin("audio_play_sound", {1, 1, 1});
+    Test_CallBuiltin("audio_pause_sound", {paused});
     g_bNoAudio = true;
-    for (const char* name : {"audio_sound_get_pitch", "audio_sound_get_track_position", "audio_sound_get_gain",
-                             "audio_music_is_playing", "audio_system"})
+    for (const char* name :
+         {"audio_sound_get_pitch", "audio_sound_get_track_position", "audio_sound_get_gain", "audio_music_is_playing",
+          "audio_system", "audio_is_playing", "audio_is_paused", "audio_exists"})
         EXPECT_EQ(Test_CallBuiltin(name, {voice}), -999) << name;
+    for (const char* name : {"audio_pause_all", "audio_resume_all", "audio_stop_all"})
+        Test_CallBuiltin(name);
+    Test_CallBuiltin("audio_resume_sound", {paused});
+    Test_CallBuiltin("audio_pause_sound", {voice});
+    Test_CallBuiltin("audio_stop_sound", {voice});
     Test_CallBuiltin("audio_sound_pitch", {voice, 2});
     Test_CallBuiltin("audio_sound_set_track_position", {voice, 0.05});
     Test_CallBuiltin("audio_group_set_gain", {0, 0.25, 0});
@@ -103,6 +111,8 @@ TEST_F(AudioVoiceBuiltins, NoAudioLeavesThemWithoutEffect)
     EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_track_position", {voice}), 0, 1e-3);
     EXPECT_FLOAT_EQ(static_cast<float>(Test_CallBuiltin("audio_sound_get_gain", {0})), 1.0f);
     EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {voice}), 1);
+    EXPECT_EQ(Test_CallBuiltin("audio_is_paused", {voice}), 0);
+    EXPECT_EQ(Test_CallBuiltin("audio_is_paused", {paused}), 1);
 }
 
 // On the audio engine the sound actions play (looping or not), stop and ask about a sound by its index.
