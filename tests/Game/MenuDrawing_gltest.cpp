@@ -119,6 +119,26 @@ TEST_F(MenuDrawing, SaveSlotSelection)
         });
 }
 
+// The fourth slot of the selection closes the list with a faint white rule across the slot's width.
+TEST_F(MenuDrawing, TheFourthSaveSlotDrawsARuleUnderTheList)
+{
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
+    CInstance* last = SlotItem("4");
+    ASSERT_NE(last, nullptr);
+    Unit_Slot(last, Slot::selected) = CUnitValue(1.0);
+    STraces seen;
+    for (const auto& [unit, function] : unitlines::EventsOf("obj_save_file"))
+        if (unit.find("_Draw_") != std::string::npos) seen[unit] = drawtrace::Trace(function, last);
+    drawtrace::ExpectTraces(
+        seen, {{"ovl_Object_obj_save_file_Draw_0",
+                {"draw_sprite(31,0,74,360) | font -1 align 2,2 colour 4202512 alpha 0.25 filter 0",
+                 "draw_text_ext(74,354,'New#Save',14,480) | font 0 align 1,1 colour 65535 alpha 0.25 filter 0",
+                 "draw_rectangle_colour(0,382.75,148,383.25,16777215,16777215,16777215,16777215,0) | font 0 align "
+                 "1,1 colour 65535 alpha 0.4 filter 0",
+                 "draw_sprite(21,0,152,360) | font 0 align 1,1 colour 65535 alpha 1 filter 0",
+                 "left: font 0 align 1,1 colour 65535 alpha 1 filter 0"}}});
+}
+
 TEST_F(MenuDrawing, SaveSlotDeletion)
 {
     ExpectDrawing(Room::rm_save_file_delete, Room::rm_save_file_select,

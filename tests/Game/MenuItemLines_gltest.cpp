@@ -70,6 +70,7 @@ const std::vector<std::string> kRun = {
     "audio_is_playing",
     "device_mouse_check_button",
     "audio_play_sound",
+    "shader_is_compiled",
 };
 
 class MenuItemLines : public CModeScreenTest
@@ -459,8 +460,8 @@ TEST_F(MenuItemLines, Credits)
                     {"ovl_Object_obj_backmenu_Alarm_0", {4}},
                     {"ovl_Object_obj_backmenu_Draw_0", {5}},
                     {"ovl_Object_obj_credits_start_Draw_0", {1, 2, 3, 4}},
-                    {"ovl_Object_obj_credits_start_Other_4", {1}},
-                    {"ovl_Object_obj_credits_start_Other_5", {1}},
+                    {"ovl_Object_obj_credits_start_Other_4", {1, 2}},
+                    {"ovl_Object_obj_credits_start_Other_5", {1, 2}},
                     {"ovl_Object_obj_credits_start_Step_0", {1, 5, 6}},
                 });
 }

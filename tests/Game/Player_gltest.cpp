@@ -526,6 +526,19 @@ TEST_F(PlayerTest, HeldButtonFiresAtTheGunsRateAndReleaseEndsTheCycle)
     m_driver.MouseDown(0);
     m_game.RunFrames(4);
     EXPECT_EQ(newShots(), 1) << "a new press fires again";
+    // Released and pressed again within the pistol's wait: the trigger held since that shot kept the gate shut, so
+    // the press waits for the wait to end (in the fourth step of the new hold) and then fires a first press's two
+    // steps later, not at once as the wait ends; held on, at the gun's rate.
+    m_driver.MouseUp(0);
+    m_game.RunFrames(3);
+    m_driver.MouseDown(0);
+    std::vector<int> again;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        m_game.RunFrames(1);
+        if (newShots() > 0) again.push_back(frame);
+    }
+    EXPECT_EQ(again, (std::vector<int>{6, 15}));
 }
 
 TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUpAndEndsWithThePlayer)

@@ -465,6 +465,13 @@ TEST_F(SettingsTest, DeviceAndBloodPermissionChangesRestartTheRoomOnce)
     mark();
     m_game.RunFrames(3);
     EXPECT_FALSE(restarted());
+    // On the phone system the devices come and go without a restart.
+    PlatformTest_SetOsType(4);
+    SetGlobal("mouse_is_connected", 0);
+    m_game.RunFrames(2);
+    EXPECT_FALSE(restarted());
+    SetGlobal("mouse_is_connected", 1);
+    PlatformTest_ClearOsType();
 
     // Blood forbidden while the platform's pause signal holds: nothing until it clears, then the blood item goes
     // three steps later.

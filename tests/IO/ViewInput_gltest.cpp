@@ -149,7 +149,10 @@ TEST_F(ViewInputTest, MouseButtonsPositionAndWheel)
     EXPECT_EQ(g_IOMouseX[0], 32 * g_WindowRecord.pixelWidth / 64);
     EXPECT_EQ(g_IOMouseY[0], 12 * g_WindowRecord.pixelHeight / 48);
 
-    Frame();
+    MCApplication::Shared().RunLoopPass();
+    m_view->updateEvents();
+    EXPECT_EQ(g_DeviceTouch[0].flags, 0x80000002u) << "held, no longer new";
+    IO_Update();
     EXPECT_EQ(Call("mouse_check_button", {1}), 1);
     EXPECT_EQ(Call("mouse_check_button_pressed", {1}), 0);
     EXPECT_EQ(Call("mouse_wheel_up"), 0);

@@ -79,6 +79,26 @@ TEST_F(MCSoundTest, AFileThatIsNoSoundGivesNone)
     std::fputs("no sound here", f);
     std::fclose(f);
     EXPECT_EQ(MCSound_CreateFromFile(text.c_str()), nullptr);
+
+    // A tone broken in the middle by more junk than the decoder skips to find the next frame is damaged: no sound,
+    // rather than the half before the break.
+    std::string tone;
+    {
+        FILE* in = std::fopen(ToneFile().c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        for (int c; (c = std::fgetc(in)) != EOF;)
+            tone.push_back(static_cast<char>(c));
+        std::fclose(in);
+    }
+    const fs::path broken = fs::path(std::getenv("TK_BUILD_DIR")) / "MCSound" / "broken.mp3";
+    f = std::fopen(broken.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string gap(20000, '\0');
+    std::fwrite(tone.data(), 1, tone.size() / 2, f);
+    std::fwrite(gap.data(), 1, gap.size(), f);
+    std::fwrite(tone.data() + tone.size() / 2, 1, tone.size() - tone.size() / 2, f);
+    std::fclose(f);
+    EXPECT_EQ(MCSound_CreateFromFile(broken.c_str()), nullptr);
 }
 
 TEST_F(MCSoundTest, OnlyAPlayingUnpausedSoundIsMixedAndItMovesAtTheOutputsRate)
