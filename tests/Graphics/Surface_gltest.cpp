@@ -8,12 +8,15 @@
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/SurfaceCopy.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "support/ConsoleCapture.h"
 
 #include <string>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -459,6 +462,57 @@ TEST_F(Surfaces, AnApplicationSurfaceKeptInAspectRecordsItsScreenOffset)
     Room_DrawApplicationSurface(s, 0, 0, kDrawSize / 2, kDrawSize, true, true);
     Room_GetAppSurfaceScreenOffset(&x, &y);
     EXPECT_EQ(x, 0);
+}
+
+namespace
+{
+// Starts the device to keep the aspect and prints, for a wide and a tall window, where the application surface is
+// and what the room and view 0 make of the window position at its middle.
+void PrintLetterboxConversions()
+{
+    if (!GR_D3D_Init(nullptr, kDrawSize, kDrawSize, 0x10)) std::exit(1);
+    GR_View_InitTransforms();
+    GR_View_SetPortScale(1, 1);
+    GR_AppSurface_SetSize(640, 480);
+    CRoom room;
+    room.m_width = 1000;
+    room.m_height = 800;
+    g_CurrentRoom = &room;
+    const struct
+    {
+        int w, h, wx, wy;
+    } windows[] = {{1280, 480, 640, 240}, {640, 960, 320, 480}};
+    for (const auto& c : windows)
+    {
+        GR_View_SetWindowMetrics(c.w, c.h, c.w, c.h);
+        int x1, y1, x2, y2, rx, ry, vx, vy;
+        GR_AppSurface_GetPosition(&x1, &y1, &x2, &y2);
+        GR_View_ClearTransform(0);
+        GR_View_WindowPosToRoom(c.wx, c.wy, &rx, &ry);
+        GR_View_SetTransform(0, -1, -1, 0, 0, 640, 480, 100, 50, 320, 240, 0);
+        GR_View_WindowToRoom(0, c.wx, c.wy, &vx, &vy);
+        std::fprintf(stderr, "%dx%d: at %d %d %d %d, room %d %d, view %d %d\n", c.w, c.h, x1, y1, x2, y2, rx, ry, vx,
+                     vy);
+    }
+    g_CurrentRoom = nullptr;
+}
+} // namespace
+
+// A device started to keep the aspect letterboxes the application surface in a window of another shape (bars left
+// and right of a wide one, above and below a tall one), and window positions convert to the room from inside the
+// letterbox, through a view or, with no view drawn, by the room's size. The device takes the option when it starts,
+// so a process of its own shows it.
+TEST(KeepAspectLetterbox, WindowPositionsConvertFromInsideTheLetterbox)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PrintLetterboxConversions();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "1280x480: at 320 0 960 480, room 500 400, view 260 170\n"
+        "640x960: at 0 240 640 720, room 500 400, view 260 170\n");
 }
 
 // The render-target stack: pushing for a surface saves the GL viewport to restore; it holds a hundred entries, the

@@ -125,6 +125,11 @@ TEST_F(FrozenVertexBuffers, BufferDrawsOverWhatTheBatchHolds)
     SGLVertexBuffer buffer{};
     ASSERT_TRUE(VertexBuffer_InitGL(&buffer, format, 4, 0));
     VertexBuffer_UploadGL(&buffer, quad, sizeof quad);
+    // A buffer of no vertices draws nothing and leaves the batch to take more.
+    const uint32_t flushes = GR_Batch_FlushCount();
+    VertexBuffer_Submit(PR_TRIANGLESTRIP, 0, format, nullptr, &buffer);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes);
+    EXPECT_EQ(g_VertexBatch.count, 4);
     VertexBuffer_Submit(PR_TRIANGLESTRIP, 4, format, nullptr, &buffer);
     EXPECT_EQ(WindowPixel(15, 15), red);
     EXPECT_EQ(WindowPixel(30, 30), green);
