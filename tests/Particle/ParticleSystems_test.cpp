@@ -67,9 +67,16 @@ TEST_F(ParticleSystems, SystemSlotsAndFlags)
     EXPECT_FLOAT_EQ(s->depth, -5.0f);
     EXPECT_FALSE(s->auto_update);
     EXPECT_FALSE(s->draw_old_to_new);
+    const double type = Call("part_type_create");
+    Call("part_particles_create", {0, 5, 5, type, 3});
+    ASSERT_EQ(Call("part_particles_count", {0}), 3.0);
     Call("part_system_clear", {0});
     EXPECT_TRUE(s->auto_update);
     EXPECT_FLOAT_EQ(s->depth, 0.0f);
+    // Its particles go with the rest: the count starts again from none.
+    EXPECT_EQ(Call("part_particles_count", {0}), 0.0);
+    Call("part_particles_create", {0, 5, 5, type, 2});
+    EXPECT_EQ(Call("part_particles_count", {0}), 2.0);
     EXPECT_EQ(Test_CallBuiltin("part_system_get_layer", {0}), -999.0); // registered with layered rooms only
 }
 

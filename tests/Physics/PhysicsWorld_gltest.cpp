@@ -418,7 +418,7 @@ TEST(PhysicsContactStack, GivesEveryBlockBackWhenItGoes)
 } // namespace
 
 // In a collision event the points of every manifold of the pair read by one index running across the manifolds; an
-// index past them, and an instance that is not one of the pair, read no point.
+// index past them, and an instance that is not one of the pair, read no point and no normal.
 TEST_F(PhysicsTest, CollisionPointsReadAcrossManifoldsOnlyForThePair)
 {
     CInstance* ground = Add(kObjGround, 100, 200);
@@ -433,14 +433,15 @@ TEST_F(PhysicsTest, CollisionPointsReadAcrossManifoldsOnlyForThePair)
     struct SSeen
     {
         double points;
-        RValue secondY, past, bystanderPoints, bystanderX;
+        RValue secondY, past, bystanderPoints, bystanderX, secondNormalY, normalPast, bystanderNormal;
     };
     std::vector<SSeen> seen;
     s_OnHit = [&](CInstance* self, CInstance*)
     {
         seen.push_back({Real(self, "phy_collision_points"), Read(self, "phy_collision_y", 1),
                         Read(self, "phy_collision_x", 2), Read(bystander, "phy_collision_points"),
-                        Read(bystander, "phy_collision_x", 0)});
+                        Read(bystander, "phy_collision_x", 0), Read(self, "phy_col_normal_y", 1),
+                        Read(self, "phy_col_normal_x", 2), Read(bystander, "phy_col_normal_y", 0)});
     };
     m_game.RunFrames(1); // resting: two steps, a one-point manifold each
     ASSERT_EQ(seen.size(), 2u);
@@ -453,6 +454,10 @@ TEST_F(PhysicsTest, CollisionPointsReadAcrossManifoldsOnlyForThePair)
         ASSERT_EQ(s.bystanderPoints.Kind(), KIND_REAL);
         EXPECT_EQ(s.bystanderPoints.val, 0);
         EXPECT_NE(s.bystanderX.Kind(), KIND_REAL);
+        ASSERT_EQ(s.secondNormalY.Kind(), KIND_REAL);
+        EXPECT_NEAR(std::fabs(s.secondNormalY.val), 1.0, 1e-3); // the ball rests on the flat top of the box
+        EXPECT_NE(s.normalPast.Kind(), KIND_REAL);
+        EXPECT_NE(s.bystanderNormal.Kind(), KIND_REAL);
     }
 }
 

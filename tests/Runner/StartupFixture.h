@@ -5,6 +5,7 @@
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
+#include "gamedata/RoomWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,7 @@ inline void WriteStartupHeader(CGameDataWriter& writer)
     GD_WriteHeader(writer, header);
 }
 
-// Two objects, the second a child of the first, and a room order naming one room.
+// Two objects, the second a child of the first, and the one room the room order names.
 inline std::vector<uint8_t> ParentChildGame()
 {
     CGameDataWriter writer;
@@ -53,5 +54,10 @@ inline std::vector<uint8_t> ParentChildGame()
     child.name = "obj_child";
     child.parent = 0;
     GD_WriteObjt(writer, {parent, child}, kStartupVersion);
+    SGDRoom room;
+    room.name = "rm_start";
+    room.width = 64;
+    room.height = 48;
+    GD_WriteRoom(writer, {room});
     return writer.Build();
 }

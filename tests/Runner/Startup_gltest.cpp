@@ -15,6 +15,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Run/RunState.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -218,8 +219,12 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
     EXPECT_EQ(Object_Data(1)->m_pParent, Object_Data(0));
 
     EXPECT_NE(WorkingDirectory, nullptr);
+    ASSERT_GT(Room_Count(), 0);
     ShellEnd();
     EXPECT_FALSE(Object_Exists(0));
+    // The rooms were read from the game image the end frees: none is left, nor a room being played.
+    EXPECT_EQ(Room_Count(), 0);
+    EXPECT_EQ(g_CurrentRoom, nullptr);
     EXPECT_EQ(g_GameFile.image, nullptr);
     EXPECT_FALSE(Window_RecordExists());
     EXPECT_TRUE(g_bWindowRecreate);
