@@ -5,10 +5,13 @@
 #include "Files/Function/Function_Sound.h"
 #include "Files/Support/Support_DS.h"
 #include "support/BuiltinCall.h"
+#include "support/RefusedArguments.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -160,6 +163,46 @@ TEST_F(AudioEmitterBuiltins, NoAudioSettersChangeNothing)
     EXPECT_EQ(Call("audio_get_master_gain", {0}), gain);
     EXPECT_EQ(Audio_FalloffModel(), model);
     EXPECT_EQ(ListenerData(), listener);
+}
+
+// Under -noaudio no built-in of the family reads its arguments, so one of the wrong kind is not reported either.
+TEST_F(AudioEmitterBuiltins, NoAudioReadsNoArgument)
+{
+    g_bNoAudio = true;
+    const std::pair<const char*, int> builtins[] = {
+        {"audio_play_sound_on", 4},
+        {"audio_play_sound_at", 9},
+        {"audio_falloff_set_model", 1},
+        {"audio_master_gain", 1},
+        {"audio_set_master_gain", 2},
+        {"audio_get_master_gain", 1},
+        {"audio_emitter_free", 1},
+        {"audio_emitter_exists", 1},
+        {"audio_emitter_position", 4},
+        {"audio_emitter_velocity", 4},
+        {"audio_emitter_gain", 2},
+        {"audio_emitter_pitch", 2},
+        {"audio_emitter_falloff", 4},
+        {"audio_emitter_get_gain", 1},
+        {"audio_emitter_get_pitch", 1},
+        {"audio_emitter_get_x", 1},
+        {"audio_emitter_get_vz", 1},
+        {"audio_listener_position", 3},
+        {"audio_listener_velocity", 3},
+        {"audio_listener_orientation", 6},
+        {"audio_listener_set_position", 4},
+        {"audio_listener_set_velocity", 4},
+        {"audio_listener_set_orientation", 7},
+        {"audio_listener_get_data", 1},
+        {"audio_get_listener_info", 1},
+        {"audio_set_listener_mask", 1},
+        {"audio_sound_get_listener_mask", 1},
+        {"audio_sound_set_listener_mask", 2},
+        {"audio_emitter_get_listener_mask", 1},
+        {"audio_emitter_set_listener_mask", 2},
+    };
+    for (const auto& [name, count] : builtins)
+        EXPECT_EQ(Test_RefusedArguments(name, count), std::vector<std::string>(static_cast<size_t>(count), "")) << name;
 }
 
 // A sound played on an emitter is a voice of that sound, looping or not, with its priority; its listener mask is
