@@ -6,6 +6,8 @@
 #include "Files/Support/Crc32.h"
 #include "Files/Support/Time.h"
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -232,6 +234,30 @@ TEST_F(Rely, SpoofedSendersLeaveAtMost256PeersForgettingTheOldest)
     EXPECT_TRUE(RELY_RecordReceived(0, "10.0.0.46", 4000, 1));
     EXPECT_FALSE(RELY_RecordReceived(0, "10.0.0.45", 4000, 2));
     EXPECT_EQ(RELY_PeerCount(), 256);
+}
+
+// A receiver's ring of ids holds 0 in its unused places, so the very first reliable datagram a program sends must
+// not carry id 0: a receiver that has heard from that address before (the same port reused by a restarted game) would
+// take it for a duplicate. The id counter belongs to the whole process, so the send runs in a fresh one.
+TEST_F(Rely, FirstDatagramOfAProcessIsTakenInByAPeerThatKnowsTheAddress)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto firstSendFaults = [this]
+    {
+        int port = 0;
+        const int sender = ReliableSocket(&port);
+        int peerPort = 0;
+        const int peer = PeerUdp(&peerPort);
+        if (Real("network_send_udp",
+                 {double(sender), std::string("127.0.0.1"), double(peerPort), double(MakeBuffer("first")), 5.0}) != 5)
+            return 2;
+        uint8_t bytes[64];
+        if (recv(peer, bytes, sizeof bytes, 0) != static_cast<ssize_t>(RELY_HEADER_SIZE + 5)) return 3;
+        // The receiving side, which took one datagram from this address earlier, then this one.
+        if (!RELY_RecordReceived(0, "127.0.0.1", port, 77)) return 4;
+        return RELY_RecordReceived(0, "127.0.0.1", port, Net_ReadWord(bytes + 8)) ? 0 : 1;
+    };
+    EXPECT_EXIT(std::_Exit(firstSendFaults()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Rely, FullRingIsAcknowledgedAtOnce)
