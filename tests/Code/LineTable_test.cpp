@@ -64,6 +64,8 @@ TEST(LineTable, LineNumbersFollowMarkers)
     EXPECT_EQ(LineAt(plain, 6, &name), 4);
     EXPECT_EQ(name, "");
     EXPECT_EQ(LineAt(plain, 0), 1);
+    EXPECT_EQ(LineAt(plain, 1), 1); // a line's own newline is on that line
+    EXPECT_EQ(LineAt(plain, 2), 2);
     EXPECT_EQ(LineAt(plain, 1000), 4); // taken as the last byte
 
     // Positions count characters: the two-byte letters move the byte position on by two each.

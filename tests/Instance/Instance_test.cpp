@@ -370,6 +370,32 @@ TEST_F(Instance, CopyFrom)
     copy->SetId(100002, false);
 }
 
+// A followed target from the first instance id up is an instance id (found in the id table); below it, an object
+// index whose first live instance is followed. Marked or deactivated instances are not followed.
+TEST_F(Instance, FollowedPositionOfAnInstanceIdOrAnObject)
+{
+    std::unique_ptr<CObjectImage> image(MakeParentAndChild());
+    ASSERT_TRUE(image->Load());
+    CInstance* first = Spawn(1, 100000, 4, 5);
+    Spawn(1, 100001, 6, 7);
+    float x = 0, y = 0;
+    ASSERT_TRUE(Instance_GetFollowedPosition(100000, &x, &y));
+    EXPECT_FLOAT_EQ(x, 4.0f);
+    EXPECT_FLOAT_EQ(y, 5.0f);
+    ASSERT_TRUE(Instance_GetFollowedPosition(0, &x, &y));
+    EXPECT_FLOAT_EQ(x, 4.0f);
+    first->m_deactivated = true;
+    EXPECT_FALSE(Instance_GetFollowedPosition(100000, &x, &y));
+    ASSERT_TRUE(Instance_GetFollowedPosition(1, &x, &y));
+    EXPECT_FLOAT_EQ(x, 6.0f);
+    EXPECT_FALSE(Instance_GetFollowedPosition(100002, &x, &y));
+    EXPECT_FALSE(Instance_GetFollowedPosition(7, &x, &y));
+    first->m_deactivated = false;
+    first->m_marked = true;
+    EXPECT_FALSE(Instance_GetFollowedPosition(100000, &x, &y));
+    first->m_marked = false;
+}
+
 // Every field the copy takes comes over with the source's value (each set apart from its default); the path origin
 // stays the copy's own.
 TEST_F(Instance, CopyFromTakesEveryField)
@@ -430,6 +456,8 @@ TEST_F(Instance, CopyFromTakesEveryField)
     source->m_pCreationCode = creation;
     source->m_pPreCreationCode = preCreation;
     copy->m_pathOriginX = 7;
+    // The copy's object is solid and persistent: the copy starts without both so that each must come over.
+    copy->m_solid = copy->m_persistent = false;
     copy->CopyFrom(source, false);
     EXPECT_EQ(copy->m_imageIndex, source->m_imageIndex) << "m_imageIndex";
     EXPECT_EQ(copy->m_imageSpeed, source->m_imageSpeed) << "m_imageSpeed";

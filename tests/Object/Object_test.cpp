@@ -314,17 +314,19 @@ TEST_F(ObjectTable, ParentCycleEndsTheWalk)
 // activated ones, then (when asked) deactivated descendants. Ids and self give one instance; all walks the room.
 TEST_F(ObjectTable, IteratorWalksEveryListForATarget)
 {
-    CObjectImage image({MakeObject("base"), MakeObject("child", 0), MakeObject("other")});
+    CObjectImage image({MakeObject("base"), MakeObject("child", 0), MakeObject("other"), MakeObject("fourth")});
     ASSERT_TRUE(image.Load());
     CInstance* a = Spawn(0, 100001);
     CInstance* b = Spawn(1, 100002);
     CInstance* c = Spawn(2, 100003);
     CInstance* d = Spawn(2, 100004);
     CInstance* e = Spawn(1, 100005);
+    CInstance* f = Spawn(3, 100006);
 
     EXPECT_EQ(Iterate(0), (std::vector<CInstance*>{a, b, e}));
     EXPECT_EQ(Iterate(1), (std::vector<CInstance*>{b, e}));
-    EXPECT_EQ(Iterate(INSTANCE_TARGET_ALL), (std::vector<CInstance*>{a, b, c, d, e}));
+    EXPECT_EQ(Iterate(3), (std::vector<CInstance*>{f})); // an object index, whatever its number
+    EXPECT_EQ(Iterate(INSTANCE_TARGET_ALL), (std::vector<CInstance*>{a, b, c, d, e, f}));
     EXPECT_EQ(Iterate(100003), (std::vector<CInstance*>{c}));
     EXPECT_TRUE(Iterate(100099).empty());
     EXPECT_EQ(Iterate(INSTANCE_TARGET_SELF, false, d), (std::vector<CInstance*>{d}));

@@ -153,6 +153,22 @@ protected:
         camera->SetViewAngle(45.0f);
         camera->SetDirty(true);
     }
+    // Turns view 1 upside down over the same rows (a negative height): its corners wind the other way round.
+    static void FlipViewOne()
+    {
+        SRoomView* view = g_CurrentRoom->m_pViews[1];
+        if (!g_bNewFormatData)
+        {
+            view->yview = 200.0f;
+            view->hview = -100.0f;
+            return;
+        }
+        CCamera* camera = g_CameraManager.GetCamera(view->camera);
+        ASSERT_NE(camera, nullptr);
+        camera->SetViewY(200.0f);
+        camera->SetViewHeight(-100.0f);
+        camera->SetDirty(true);
+    }
 
     CGameHarness m_game;
 };
@@ -172,6 +188,12 @@ TEST_P(OtherEvents, OutsideAndBoundaryViewEventsOfPlainAndTurnedViews)
         for (size_t i = 0; i < kPlaced.size(); ++i)
             EXPECT_EQ(g_Events[100001 + static_cast<int>(i)], kPlaced[i].events) << kPlaced[i].what;
     }
+    // Flipped, the turned view covers the same ground: the same events.
+    FlipViewOne();
+    g_Events.clear();
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    for (size_t i = 0; i < kPlaced.size(); ++i)
+        EXPECT_EQ(g_Events[100001 + static_cast<int>(i)], kPlaced[i].events) << "flipped: " << kPlaced[i].what;
 
     // A hidden view raises nothing; with views off no view event runs at all.
     g_CurrentRoom->m_pViews[1]->visible = false;

@@ -7,6 +7,7 @@
 #include "Code/ValueFixture.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -47,6 +48,31 @@ std::vector<RValue> AString()
     RValue_CreateString(&list[0], "a");
     return list;
 }
+// A string value without a text (a string cell given no text yet) beside one with a text.
+std::vector<RValue> NoTextAndText()
+{
+    std::vector<RValue> list(2);
+    list[0].kind = KIND_STRING;
+    list[0].pString = nullptr;
+    RValue_CreateString(&list[1], "a");
+    return list;
+}
+std::vector<RValue> TextAndNoText()
+{
+    std::vector<RValue> list = NoTextAndText();
+    std::swap(list[0], list[1]);
+    return list;
+}
+std::vector<RValue> TwoWithoutText()
+{
+    std::vector<RValue> list(2);
+    for (RValue& v : list)
+    {
+        v.kind = KIND_STRING;
+        v.pString = nullptr;
+    }
+    return list;
+}
 
 const SArgumentCase kCases[] = {
     {"push.v argument.0\nneg.v", Int32Five, KIND_INT32, -5, nullptr},
@@ -66,6 +92,11 @@ const SArgumentCase kCases[] = {
      "DoSet :1: Malformed variable"},
     {"push.v argument.0\npush.v argument.1\ncmp.v.v eq\nconv.b.v", NullAndReal, KIND_UNDEFINED, 0,
      "DoSet :2: Malformed variable"},
+    // A string without a text is greater than a non-empty text and equal to another without one.
+    {"push.v argument.0\npush.v argument.1\ncmp.v.v gt\nconv.b.v", NoTextAndText, KIND_BOOL, 1, nullptr},
+    {"push.v argument.0\npush.v argument.1\ncmp.v.v eq\nconv.b.v", NoTextAndText, KIND_BOOL, 0, nullptr},
+    {"push.v argument.0\npush.v argument.1\ncmp.v.v lt\nconv.b.v", TextAndNoText, KIND_BOOL, 1, nullptr},
+    {"push.v argument.0\npush.v argument.1\ncmp.v.v eq\nconv.b.v", TwoWithoutText, KIND_BOOL, 1, nullptr},
 };
 
 void PrintTo(const SArgumentCase& c, std::ostream* os)
