@@ -85,7 +85,8 @@ TEST_F(AudioSyncGroup, NothingIsAskedOfTheEngineWhenAudioIsOff)
     Audio_DestroySyncGroup(group);
     EXPECT_EQ(Audio_State().ogg->SyncGroup(group), nullptr);
 }
-// With many channels a group has more than 64 slots: a group filled to the last of them starts all its sounds.
+
+// With many channels a group has more than 64 slots: one filled to the last of them starts the sound of every slot.
 TEST_F(AudioSyncGroup, AGroupOfMoreThanSixtyFourSlotsStartsThemAll)
 {
     Quit();
@@ -110,6 +111,7 @@ TEST_F(AudioSyncGroup, AGroupOfMoreThanSixtyFourSlotsStartsThemAll)
     Audio_StartSyncGroup(group);
     EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
     EXPECT_TRUE(Test_WaitUntil([group] { return GroupSourceState(group) == AL_PLAYING; }));
+    EXPECT_EQ(Audio_State().ogg->SyncGroup(group)->m_channelsInUse, kSlots);
     Audio_StopSyncGroup(group);
     Audio_DestroySyncGroup(group);
 }
