@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -131,8 +132,9 @@ void OggSyncThread::MixChannels()
 bool OggSyncThread::Pass()
 {
     bool error, quit, stop, play, pause, resume;
-    CAudioSound* pendingSounds[64] = {};
-    const int n = std::min(m_capacity, 64);
+    // The sound each slot starts with, filled only for a pass with a play request.
+    std::vector<CAudioSound*> pendingSounds;
+    const int n = m_capacity;
     {
         CMutexHold hold(m_pLock);
         error = m_error;
@@ -142,6 +144,7 @@ bool OggSyncThread::Pass()
         pause = m_requestPause;
         resume = m_requestResume;
         m_requestStop = m_requestPlay = m_requestPause = m_requestResume = false;
+        if (play) pendingSounds.assign(static_cast<size_t>(n), nullptr);
         // Sounds added to the group wait for its start: a pass without a play request leaves them pending.
         for (int i = 0; play && i < n; ++i)
         {

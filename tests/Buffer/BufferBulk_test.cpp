@@ -75,6 +75,8 @@ TEST_F(BufferBulkTest, CopiesOverClippedAndWrappedRanges)
         {"fixed destination clips", BUFFER_FIXED, 0, 10, BUFFER_FIXED, 4, 1, z + "abc"},
         {"wrap destination wraps", BUFFER_FIXED, 0, 3, BUFFER_WRAP, 4, 2, "c" + z + "ab"},
         {"negative size takes all", BUFFER_FIXED, -4, -1, BUFFER_GROW, 0, 0, Seq(12)},
+        {"zero size copies nothing", BUFFER_FIXED, 2, 0, BUFFER_FIXED, 4, 0, std::string(4, '\0')},
+        {"zero size grows nothing", BUFFER_FIXED, 0, 0, BUFFER_GROW, 0, 0, ""},
     };
     for (const SCase& c : cases)
     {

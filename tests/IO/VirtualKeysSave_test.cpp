@@ -54,6 +54,13 @@ TEST_F(VirtualKeysSave, EveryFieldOfEveryKeyComesBackAndALoadMakesTheKeysItNeeds
     IO_VirtualKeysWrite(&buffer);
     // Mark, count, then per key two 16-bit words and ten 32-bit ones.
     EXPECT_EQ(buffer.m_Position, 8 + IO_VIRTUAL_KEY_COUNT * (4 + 40));
+    // Each key is saved with its slot as its id, the second 16-bit word of its record.
+    for (int n = 0; n < IO_VIRTUAL_KEY_COUNT; ++n)
+    {
+        int16_t id = -1;
+        std::memcpy(&id, buffer.m_pData + 8 + n * (4 + 40) + 2, sizeof id);
+        EXPECT_EQ(id, n);
+    }
 
     // A run that has no keys yet (the options named none) loads a game that has them.
     VirtualKeys_Free();

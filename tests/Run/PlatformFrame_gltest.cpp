@@ -1,4 +1,4 @@
-// The platform services in the running frame loop: the pause event after a lost focus lasts one frame, and
+// The platform services in the running frame loop: a pause the platform reports lasts one frame, and
 // asynchronous messages reach the game as dialog events one after another.
 #include "tests/support/GameHarness.h"
 
@@ -66,18 +66,53 @@ protected:
     CGameHarness m_game;
 };
 
-TEST_F(PlatformFrameTest, FocusLossPausesForOneFrame)
+// However the platform reports a pause (a lost focus, or a layer that pauses by itself), os_is_paused answers 1 for
+// the next frame only; a pause taken back before that frame makes none.
+TEST_F(PlatformFrameTest, APauseLastsOneFrame)
 {
+    const struct
+    {
+        const char* name;
+        void (*report)();
+        bool pauses;
+    } cases[] = {
+        {"focus lost", [] { PauseEvent_WindowKeyChanged(true); }, true},
+        {"requested", [] { PauseEvent_Request(); }, true},
+        {"set", [] { PauseEvent_Set(true); }, true},
+        {"set and cleared",
+         []
+         {
+             PauseEvent_Set(true);
+             PauseEvent_Set(false);
+         },
+         false},
+        {"focus lost and regained",
+         []
+         {
+             PauseEvent_WindowKeyChanged(true);
+             PauseEvent_WindowKeyChanged(false);
+         },
+         false},
+    };
     m_game.RunFrames(2);
-    CDebugConsoleCapture console;
-    PauseEvent_WindowKeyChanged(true);
-    m_game.RunFrames(3);
-    ASSERT_EQ(g_Paused.size(), 5u);
-    EXPECT_EQ(g_Paused, (std::vector<double>{0, 0, 1, 0, 0}));
-    // The console says when the pause starts and when it ends, once each.
-    EXPECT_EQ(console.Count("Pause event has been registered for this frame\n"), 1u);
-    EXPECT_EQ(console.Count("Pause event has been unregistered\n"), 1u);
-    EXPECT_LT(console.m_Text.find("registered for this frame"), console.m_Text.find("unregistered"));
+    EXPECT_EQ(g_Paused, (std::vector<double>{0, 0}));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Paused.clear();
+        CDebugConsoleCapture console;
+        c.report();
+        m_game.RunFrames(3);
+        EXPECT_EQ(g_Paused, (std::vector<double>{c.pauses ? 1.0 : 0.0, 0, 0}));
+        // The console says when the pause starts and when it ends, once each.
+        const size_t said = c.pauses ? 1u : 0u;
+        EXPECT_EQ(console.Count("Pause event has been registered for this frame\n"), said);
+        EXPECT_EQ(console.Count("Pause event has been unregistered\n"), said);
+        if (c.pauses)
+        {
+            EXPECT_LT(console.m_Text.find("registered for this frame"), console.m_Text.find("unregistered"));
+        }
+    }
 }
 
 TEST_F(PlatformFrameTest, AsyncMessagesArriveOneAfterAnother)

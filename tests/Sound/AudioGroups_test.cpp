@@ -3,6 +3,7 @@
 #include "support/TempSaveArea.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <pthread.h>
 #include <string>
@@ -52,6 +53,16 @@ TEST_F(AudioGroups, LoadsOnItsThreadAndReportsEvent72)
     ASSERT_TRUE(Audio_Groups().Load(1));
     EXPECT_FALSE(Audio_Groups().Load(1)); // already loading
     EXPECT_FALSE(Audio_Groups().Load(0));
+    // The loader's progress counts only the group's own sounds: it ends at 100, also before the end of the loader
+    // has been seen.
+    int most = 0;
+    for (int i = 0, settled = 0; i < 2000 && settled < 20; ++i)
+    {
+        most = std::max(most, Audio_Groups().GetProgress(1));
+        if (most >= 100) ++settled;
+        Thread_SleepMilliseconds(1);
+    }
+    EXPECT_EQ(most, 100);
     TickUntilLoaded();
     ASSERT_TRUE(Audio_Groups().IsLoaded(1));
     EXPECT_EQ(console.m_Text, "Audio group 1 -> Loading...\nAudio group 1 -> Loaded\n");

@@ -85,4 +85,34 @@ TEST_F(AudioSyncGroup, NothingIsAskedOfTheEngineWhenAudioIsOff)
     Audio_DestroySyncGroup(group);
     EXPECT_EQ(Audio_State().ogg->SyncGroup(group), nullptr);
 }
+
+// With many channels a group has more than 64 slots: one filled to the last of them starts the sound of every slot.
+TEST_F(AudioSyncGroup, AGroupOfMoreThanSixtyFourSlotsStartsThemAll)
+{
+    Quit();
+    CTempSaveArea area;
+    const std::vector<uint8_t> ogg = EncodeOgg("AudioSyncGroup_many", 1, 48000, 4800);
+    CTempSaveArea::Write(area.InGame("many.ogg"), std::string(ogg.begin(), ogg.end()));
+    constexpr int kSlots = 65;
+    std::vector<SGDSound> sounds;
+    for (int i = 0; i < kSlots; ++i)
+    {
+        SGDSound sound = WaveSound("snd_many" + std::to_string(i), 0, 0, 1);
+        sound.fileName = "many.ogg";
+        sounds.push_back(sound);
+    }
+    Load(sounds, {{}});
+    Audio_SetChannelCount(4 * kSlots);
+    const int group = Audio_CreateSyncGroup(false);
+    ASSERT_GE(group, 0);
+    ASSERT_EQ(Audio_State().ogg->SyncGroup(group)->m_capacity, kSlots);
+    for (int i = 0; i < kSlots; ++i)
+        ASSERT_EQ(Audio_PlayInSyncGroup(group, i), i);
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
+    EXPECT_TRUE(Test_WaitUntil([group] { return GroupSourceState(group) == AL_PLAYING; }));
+    EXPECT_EQ(Audio_State().ogg->SyncGroup(group)->m_channelsInUse, kSlots);
+    Audio_StopSyncGroup(group);
+    Audio_DestroySyncGroup(group);
+}
 } // namespace
