@@ -812,6 +812,19 @@ TEST_F(PlayerTest, AtAWallBulletsMakeSparksAndBoltsStop)
             CInstance* spark = m_driver.First(Obj::obj_spark);
             EXPECT_NEAR(Var(spark, "x"), wx - 10 + 24, 12.5) << "24 px on from where the bullet stood";
             EXPECT_DOUBLE_EQ(Var(spark, "direction"), 0);
+            // Falling onto the wall's top, the spark lies straight below the bullet: its way is turned from degrees.
+            DestroyAll(Obj::obj_spark);
+            const double tx = (wall->m_bbox.left + wall->m_bbox.right) / 2.0;
+            CInstance* drop = ById(Create(tx, wall->m_bbox.top - 10, Obj::obj_bullet));
+            ASSERT_NE(drop, nullptr);
+            Set(drop, "direction", 270);
+            Set(drop, "speed", 12);
+            Set(drop, "myRocket", -1);
+            m_game.RunFrames(1);
+            ASSERT_EQ(m_driver.Count(Obj::obj_spark), 1);
+            spark = m_driver.First(Obj::obj_spark);
+            EXPECT_NEAR(Var(spark, "x"), tx, 1e-6);
+            EXPECT_DOUBLE_EQ(Var(spark, "direction"), 270);
         }
         else if (gun == 3)
         {

@@ -394,6 +394,38 @@ TEST_F(InputPanelLayoutTest, TheMessageIsCentredBelowTheBoxTop)
     GR_Text_Free();
 }
 
+// A message shows at most its first 250 bytes, cut before a character the cut would split: one whose 250th byte is
+// inside a three-byte character looks the same as the text before that character alone.
+TEST_F(InputPanelLayoutTest, ALongMessageIsCutBeforeTheCharacterTheCutWouldSplit)
+{
+    constexpr uint32_t panel = 0x808080;
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    GR_Text_Free();
+    GR_Text_SetFont(-1);
+    std::string kept = "HH";
+    for (int i = 0; i < 82; ++i)
+        kept += "\xE2\x80\x8B";                                       // zero-width spaces, up to byte 248
+    m_delegate->windowMessage.message = kept + "\xE2\x82\xAC" + "HH"; // a euro sign over bytes 248 to 250
+    m_delegate->windowMessage.button[1].text = "OK";
+    m_delegate->windowMessage.messageMode = MESSAGE_MODE_BUTTONS;
+    m_delegate->windowMessage.bIsInMessageMode = true;
+    const SInk shown = InkOf(DrawFrame(), panel, 100, 100, 300, 190);
+    ASSERT_TRUE(shown.found);
+
+    const std::vector<uint32_t> rgba = DrawFrame(
+        [&]
+        {
+            GR_Draw_RectangleColour(100, 100, 300, 190, panel, panel, panel, panel, false);
+            GR_Text_SetHAlign(1);
+            GR_Text_DrawColour(kept.c_str(), 20, 140, 0, 0, 0, 200, 150, 1.0f, 0);
+            GR_Text_SetHAlign(0);
+        });
+    const SInk placed = InkOf(rgba, panel, 100, 100, 300, 190);
+    ASSERT_TRUE(placed.found);
+    ExpectSameBox(shown, placed);
+    GR_Text_Free();
+}
+
 TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
 {
     const int id = static_cast<int>(Test_CallBuiltin("get_login_async", {7, 8}));
