@@ -360,70 +360,72 @@ TEST_F(InputPanelLayoutTest, TheLabelIsWrittenAtTheTopLeftOfThePanel)
     GR_Text_Free();
 }
 
+// The overlay's message box on the layout's grey, with the default font made again with its image.
+class InputPanelMessageTest : public InputPanelLayoutTest
+{
+protected:
+    static constexpr uint32_t kPanel = 0x808080;
+
+    InputPanelMessageTest()
+    {
+        EmbeddedResources_Init(g_EmbeddedResourceTable);
+        GR_Text_Free();
+        GR_Text_SetFont(-1);
+    }
+    ~InputPanelMessageTest() override { GR_Text_Free(); }
+
+    // The ink of the box with the overlay as show_message_ext leaves it for its loop's frames.
+    SInk Shown(const std::string& message)
+    {
+        m_delegate->windowMessage.message = message;
+        m_delegate->windowMessage.button[1].text = "OK";
+        m_delegate->windowMessage.messageMode = MESSAGE_MODE_BUTTONS;
+        m_delegate->windowMessage.bIsInMessageMode = true;
+        return InkOf(DrawFrame(), kPanel, 100, 100, 300, 190);
+    }
+
+    // The ink of text written centred at (200, 150) on the box's grey, wrapped as the overlay wraps it.
+    SInk Written(const std::string& text)
+    {
+        const std::vector<uint32_t> rgba = DrawFrame(
+            [&]
+            {
+                GR_Draw_RectangleColour(100, 100, 300, 190, kPanel, kPanel, kPanel, kPanel, false);
+                GR_Text_SetHAlign(1);
+                GR_Text_DrawColour(text.c_str(), 20, 140, 0, 0, 0, 200, 150, 1.0f, 0);
+                GR_Text_SetHAlign(0);
+            });
+        return InkOf(rgba, kPanel, 100, 100, 300, 190);
+    }
+};
+
 // A message is written in black, centred in the box 50 pixels below its top (the box takes the middle half of the
 // view, so its centre is x = 200); its ink is where the same text written there on the box's grey puts it.
-TEST_F(InputPanelLayoutTest, TheMessageIsCentredBelowTheBoxTop)
+TEST_F(InputPanelMessageTest, TheMessageIsCentredBelowTheBoxTop)
 {
-    constexpr uint32_t panel = 0x808080;
-    EmbeddedResources_Init(g_EmbeddedResourceTable);
-    GR_Text_Free(); // the default font is made again, now with its image
-    GR_Text_SetFont(-1);
-    // The overlay as show_message_ext leaves it for its loop's frames.
-    m_delegate->windowMessage.message = "HH";
-    m_delegate->windowMessage.button[1].text = "OK";
-    m_delegate->windowMessage.messageMode = MESSAGE_MODE_BUTTONS;
-    m_delegate->windowMessage.bIsInMessageMode = true;
-    const SInk shown = InkOf(DrawFrame(), panel, 100, 100, 300, 190);
+    const SInk shown = Shown("HH");
     ASSERT_TRUE(shown.found);
-
-    const std::vector<uint32_t> rgba = DrawFrame(
-        [&]
-        {
-            GR_Draw_RectangleColour(100, 100, 300, 190, panel, panel, panel, panel, false);
-            GR_Text_SetHAlign(1);
-            GR_Text_DrawColour("HH", -1, 140, 0, 0, 0, 200, 150, 1.0f, 0);
-            GR_Text_SetHAlign(0);
-        });
-    const SInk placed = InkOf(rgba, panel, 100, 100, 300, 190);
+    EXPECT_EQ(GR_Text_GetHAlign(), 0) << "the overlay gives the alignment back";
+    const SInk placed = Written("HH");
     ASSERT_TRUE(placed.found);
     ExpectSameBox(shown, placed);
     EXPECT_LT(placed.left, 200);
     EXPECT_GT(placed.right, 200);
     EXPECT_EQ(shown.darkest, 0u) << "the message is black";
-    EXPECT_EQ(GR_Text_GetHAlign(), 0) << "the overlay gives the alignment back";
-    GR_Text_Free();
 }
 
 // A message shows at most its first 250 bytes, cut before a character the cut would split: one whose 250th byte is
 // inside a three-byte character looks the same as the text before that character alone.
-TEST_F(InputPanelLayoutTest, ALongMessageIsCutBeforeTheCharacterTheCutWouldSplit)
+TEST_F(InputPanelMessageTest, ALongMessageIsCutBeforeTheCharacterTheCutWouldSplit)
 {
-    constexpr uint32_t panel = 0x808080;
-    EmbeddedResources_Init(g_EmbeddedResourceTable);
-    GR_Text_Free();
-    GR_Text_SetFont(-1);
     std::string kept = "HH";
     for (int i = 0; i < 82; ++i)
-        kept += "\xE2\x80\x8B";                                       // zero-width spaces, up to byte 248
-    m_delegate->windowMessage.message = kept + "\xE2\x82\xAC" + "HH"; // a euro sign over bytes 248 to 250
-    m_delegate->windowMessage.button[1].text = "OK";
-    m_delegate->windowMessage.messageMode = MESSAGE_MODE_BUTTONS;
-    m_delegate->windowMessage.bIsInMessageMode = true;
-    const SInk shown = InkOf(DrawFrame(), panel, 100, 100, 300, 190);
+        kept += "\xE2\x80\x8B";                             // zero-width spaces, up to byte 248
+    const SInk shown = Shown(kept + "\xE2\x82\xAC" + "HH"); // a euro sign over bytes 248 to 250
     ASSERT_TRUE(shown.found);
-
-    const std::vector<uint32_t> rgba = DrawFrame(
-        [&]
-        {
-            GR_Draw_RectangleColour(100, 100, 300, 190, panel, panel, panel, panel, false);
-            GR_Text_SetHAlign(1);
-            GR_Text_DrawColour(kept.c_str(), 20, 140, 0, 0, 0, 200, 150, 1.0f, 0);
-            GR_Text_SetHAlign(0);
-        });
-    const SInk placed = InkOf(rgba, panel, 100, 100, 300, 190);
+    const SInk placed = Written(kept);
     ASSERT_TRUE(placed.found);
     ExpectSameBox(shown, placed);
-    GR_Text_Free();
 }
 
 TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
