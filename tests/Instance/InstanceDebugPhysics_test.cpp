@@ -36,6 +36,17 @@ std::vector<std::string> Lines(const char* text)
         lines.push_back(line);
     return lines;
 }
+
+// A physics object whose shape is the triangle (0, 0), (10, 0), (10, 4).
+SGDObject PhysicsTriangle(float density)
+{
+    SGDObject box = MakeObject("obj_box");
+    box.usesPhysics = true;
+    box.shape = 1;
+    box.points = {{0, 0}, {10, 0}, {10, 4}};
+    box.density = density;
+    return box;
+}
 } // namespace
 
 // Every field in its fixed line, alarms numbered, then the set members by name with their debug text.
@@ -103,11 +114,7 @@ TEST_F(InstanceDump, FlagsShowAsOneOrZero)
 // circle's centre becomes the body offset, and unequal axis scales are reported and ignored.
 TEST_F(InstancePhysics, FixtureFromTheObjectShape)
 {
-    SGDObject box = MakeObject("obj_box");
-    box.usesPhysics = true;
-    box.shape = 1;
-    box.points = {{0, 0}, {10, 0}, {10, 4}};
-    box.density = 2.0f;
+    SGDObject box = PhysicsTriangle(2.0f);
     box.group = -3;
     box.sensor = true;
     SGDObject ball = MakeObject("obj_ball");
@@ -169,11 +176,7 @@ TEST_F(InstancePhysics, FixtureFromTheObjectShape)
 // body has it: the id it took finds no fixture afterwards.
 TEST_F(InstancePhysics, BodyIsMadeAndItsBuildingFixtureGivenBack)
 {
-    SGDObject box = MakeObject("obj_box");
-    box.usesPhysics = true;
-    box.shape = 1;
-    box.points = {{0, 0}, {10, 0}, {10, 4}};
-    box.density = 1.0f;
+    SGDObject box = PhysicsTriangle(1.0f);
     CObjectImage image({box});
     ASSERT_TRUE(image.Load());
     const int sprite = Sprite_AddEmpty();
@@ -197,11 +200,7 @@ TEST_F(InstancePhysics, BodyIsMadeAndItsBuildingFixtureGivenBack)
 // so that nothing destroys it again when the instance goes.
 TEST_F(InstancePhysics, ChangeToAnObjectWithoutPhysicsDropsTheBody)
 {
-    SGDObject box = MakeObject("obj_box");
-    box.usesPhysics = true;
-    box.shape = 1;
-    box.points = {{0, 0}, {10, 0}, {10, 4}};
-    box.density = 1.0f;
+    SGDObject box = PhysicsTriangle(1.0f);
     CObjectImage image({box, MakeObject("obj_plain")});
     ASSERT_TRUE(image.Load());
     CPhysicsWorld* world = new CPhysicsWorld(60, 0.1f);
